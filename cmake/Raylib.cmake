@@ -1,0 +1,59 @@
+# Provides raylib::raylib, a shared raylib, from the first of:
+#   1. a raylib source tree named in RAYLIB_SOURCE_DIR, built here;
+#   2. an installed raylib 2.5 or newer, found as a CMake package or by pkg-config;
+#   3. the pinned raylib source, fetched once into RAYLIB_CACHE_DIR and built here.
+include_guard(GLOBAL)
+
+include(RaylibBuild)
+include(RaylibFetch)
+
+set(RAYLIB_SOURCE_DIR "" CACHE PATH "A raylib source tree to build instead of any other raylib")
+option(RAYLIB_USE_INSTALLED "Use an installed raylib 2.5 or newer when one is found" ON)
+
+# An installed raylib counts only as a shared library: the program links raylib shared.
+function(_raylib_is_shared_library libraries result)
+  set(${result} FALSE PARENT_SCOPE)
+  foreach(library IN LISTS libraries)
+    if(library MATCHES "raylib[^/]*\\${CMAKE_SHARED_LIBRARY_SUFFIX}(\\.[0-9.]+)?$")
+      set(${result} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+if(RAYLIB_SOURCE_DIR)
+  if(NOT EXISTS "${RAYLIB_SOURCE_DIR}/CMakeLists.txt" OR NOT EXISTS "${RAYLIB_SOURCE_DIR}/src/raylib.h")
+    message(FATAL_ERROR "RAYLIB_SOURCE_DIR is ${RAYLIB_SOURCE_DIR}, which is not a raylib source tree "
+                        "(it needs CMakeLists.txt and src/raylib.h at its top).")
+  endif()
+  # The tree is the user's and may change, so its build is checked every time.
+  raylib_build_from_source("${RAYLIB_SOURCE_DIR}" TRUE "the source tree named in RAYLIB_SOURCE_DIR")
+  return()
+endif()
+
+if(RAYLIB_USE_INSTALLED)
+  find_package(raylib 2.5 CONFIG QUIET)
+  if(raylib_FOUND AND TARGET raylib)
+    get_target_property(_raylib_location raylib LOCATION)
+    _raylib_is_shared_library("${_raylib_location}" _raylib_shared)
+    if(_raylib_shared)
+      add_library(raylib::raylib ALIAS raylib)
+      message(STATUS "raylib: ${raylib_VERSION}, installed, found as a CMake package: ${_raylib_location}")
+      return()
+    endif()
+  endif()
+
+  find_package(PkgConfig QUIET)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(RAYLIB_PC QUIET IMPORTED_TARGET GLOBAL "raylib>=2.5")
+    _raylib_is_shared_library("${RAYLIB_PC_LINK_LIBRARIES}" _raylib_shared)
+    if(RAYLIB_PC_FOUND AND _raylib_shared)
+      add_library(raylib::raylib ALIAS PkgConfig::RAYLIB_PC)
+      message(STATUS "raylib: ${RAYLIB_PC_VERSION}, installed, found by pkg-config: ${RAYLIB_PC_LINK_LIBRARIES}")
+      return()
+    endif()
+  endif()
+endif()
+
+raylib_pinned_source(_raylib_pinned_tree)
+raylib_build_from_source("${_raylib_pinned_tree}" FALSE
+                         "the pinned source of npm package ${RAYLIB_PINNED_PACKAGE}, cached in ${_raylib_pinned_tree}")

@@ -1,0 +1,70 @@
+# Builds raylib from a source tree as a shared library, in its own CMake
+# project so that its global settings, tests and install rules stay its own.
+include_guard(GLOBAL)
+
+include(ExternalProject)
+include(RaylibDesktopPackages)
+
+# Defines raylib::raylib from the tree at source_dir. always_build makes every
+# build look for changes in the tree; origin says where the tree came from.
+function(raylib_build_from_source source_dir always_build origin)
+  raylib_require_desktop_packages()
+
+  # Older trees define the version in config.h, newer ones in raylib.h.
+  set(version "of unknown version")
+  foreach(header raylib.h config.h)
+    file(STRINGS "${source_dir}/src/${header}" version_line REGEX "^#define RAYLIB_VERSION[ \t]+\"")
+    if(version_line)
+      string(REGEX REPLACE "^#define RAYLIB_VERSION[ \t]+\"([^\"]*)\".*" "\\1" version "${version_line}")
+      break()
+    endif()
+  endforeach()
+
+  set(prefix "${CMAKE_BINARY_DIR}/_deps/raylib")
+  set(install_dir "${prefix}/install")
+  set(library "${install_dir}/lib/${CMAKE_SHARED_LIBRARY_PREFIX}raylib${CMAKE_SHARED_LIBRARY_SUFFIX}")
+  set(build_type "${CMAKE_BUILD_TYPE}")
+  if(NOT build_type)
+    set(build_type Release)
+  endif()
+
+  set(args
+      -DCMAKE_BUILD_TYPE=${build_type}
+      -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
+      -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+      -DCMAKE_INSTALL_LIBDIR=lib
+      -DBUILD_EXAMPLES=OFF
+      -DSHARED=ON
+      -DSTATIC=OFF
+      -DUSE_EXTERNAL_GLFW=IF_POSSIBLE)
+  if(CMAKE_C_COMPILER_LAUNCHER)
+    list(APPEND args -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER})
+  endif()
+
+  ExternalProject_Add(raylib_build
+    SOURCE_DIR "${source_dir}"
+    PREFIX "${prefix}"
+    INSTALL_DIR "${install_dir}"
+    CMAKE_ARGS ${args}
+    BUILD_ALWAYS ${always_build}
+    BUILD_BYPRODUCTS "${library}"
+    LOG_CONFIGURE ON
+    LOG_BUILD ON
+    LOG_INSTALL ON
+    LOG_OUTPUT_ON_FAILURE ON)
+
+  # The include directory must exist when the build is generated, before raylib is installed into it.
+  file(MAKE_DIRECTORY "${install_dir}/include")
+  add_library(raylib::raylib SHARED IMPORTED GLOBAL)
+  set_target_properties(raylib::raylib PROPERTIES
+    IMPORTED_LOCATION "${library}"
+    INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include")
+  add_dependencies(raylib::raylib raylib_build)
+
+  if(glfw3_FOUND)
+    set(glfw "Debian's GLFW ${glfw3_VERSION}")
+  else()
+    set(glfw "raylib's bundled GLFW")
+  endif()
+  message(STATUS "raylib: ${version}, built here as a shared library with ${glfw}, from ${origin}")
+endfunction()

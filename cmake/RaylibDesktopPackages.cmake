@@ -1,0 +1,45 @@
+# Stops configure with one message naming the Debian packages to install when
+# the headers that raylib's desktop build needs are missing, rather than
+# letting the build fail later in a wall of compiler errors.
+include_guard(GLOBAL)
+
+include(CheckIncludeFile)
+
+function(raylib_require_desktop_packages)
+  find_package(glfw3 3.2.1 QUIET)
+  set(glfw3_FOUND "${glfw3_FOUND}" PARENT_SCOPE)
+  set(glfw3_VERSION "${glfw3_VERSION}" PARENT_SCOPE)
+
+  set(needed "GL/gl.h=libgl-dev")
+  if(NOT glfw3_FOUND)
+    # raylib then builds its bundled GLFW, which needs the X11 headers itself.
+    list(APPEND needed
+         "X11/Xlib.h=libx11-dev"
+         "X11/extensions/Xrandr.h=libxrandr-dev"
+         "X11/extensions/Xinerama.h=libxinerama-dev"
+         "X11/Xcursor/Xcursor.h=libxcursor-dev"
+         "X11/extensions/XInput2.h=libxi-dev")
+  endif()
+
+  set(CMAKE_REQUIRED_QUIET ON)
+  set(missing "")
+  foreach(entry IN LISTS needed)
+    string(REPLACE "=" ";" entry "${entry}")
+    list(GET entry 0 header)
+    list(GET entry 1 package)
+    string(MAKE_C_IDENTIFIER "HAVE_${header}" found)
+    check_include_file("${header}" ${found})
+    if(NOT ${found})
+      list(APPEND missing ${package})
+      # Forget the miss, so that the next configure looks again once the package is installed.
+      unset(${found} CACHE)
+    endif()
+  endforeach()
+
+  if(missing)
+    list(JOIN missing " " packages)
+    message(FATAL_ERROR "raylib's desktop build needs X11 and OpenGL development headers that are missing.\n"
+                        "Install them with: apt-get install ${packages}\n"
+                        "(or run scripts/setup.sh, which installs everything this project needs)")
+  endif()
+endfunction()

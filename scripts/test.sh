@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the tests with the named preset (default: dev).
+# Each test starts its own X server, so no display is needed.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+preset="${1:-dev}"
+
+scripts/setup.sh --tests
+if [[ ! -f "build/$preset/build.ninja" ]]; then
+    cmake --preset "$preset"
+fi
+cmake --build --preset "$preset"
+ctest --preset "$preset"

@@ -1,0 +1,96 @@
+// Opens a window, tells the developer where to begin, and closes the window.
+// This is the place to start: put your game loop between opening and closing.
+
+#include <fcntl.h>
+#include <raylib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int window_width = 600;
+constexpr int window_height = 600;
+constexpr const char* window_title = "He";
+constexpr std::string_view console_line = "Edit source/app to start your project.";
+
+// A standard descriptor that is closed at start would be handed to the next
+// file the process opens, which is raylib's display connection: our output
+// would then be written into the display protocol. Hold each closed one with
+// /dev/null opened read-only, so that writes to it still fail with EBADF.
+void hold_closed_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lower descriptors are open, so open() returns this one.
+        if (open("/dev/null", O_RDONLY | O_CLOEXEC) != fd) {
+            throw std::runtime_error("Cannot hold closed standard descriptor " + std::to_string(fd) + " (" +
+                                     std::strerror(errno) + ")");
+        }
+    }
+}
+
+// Writes the line and its line feed as one unit. Returns the errno of a failed
+// line feed, or 0: the sequence goes on past that failure, and the end-of-run
+// check needs the cause because the stream keeps only an error flag.
+int write_console_line() {
+    flockfile(stdout);
+    if (std::fwrite(console_line.data(), 1, console_line.size(), stdout) != console_line.size()) {
+        const int cause = errno;
+        funlockfile(stdout);
+        throw std::runtime_error(std::string("Enforcement failed (") + std::strerror(cause) + ")");
+    }
+    const int line_feed_error = std::fputc('\n', stdout) == EOF ? errno : 0;
+    funlockfile(stdout);
+    return line_feed_error;
+}
+
+// Flushes standard output once and returns the final exit status. A run
+// succeeds only if the line reached standard output in full, so an error the
+// stream recorded earlier counts here too, unless it was already reported.
+int finish_standard_output(int status, int line_feed_error) {
+    int cause = 0;
+    if (std::fflush(stdout) != 0) {
+        cause = errno;
+    } else if (line_feed_error != 0) {
+        cause = line_feed_error;
+    } else if (status == EXIT_SUCCESS && std::ferror(stdout) != 0) {
+        cause = EIO;
+    } else {
+        return status;
+    }
+    std::fprintf(stderr, "Failed to flush stdout: %s\n", std::strerror(cause));
+    return EXIT_FAILURE;
+}
+
+}  // namespace
+
+int main() {
+    int status = EXIT_SUCCESS;
+    int line_feed_error = 0;
+    try {
+        hold_closed_standard_descriptors();
+        InitWindow(window_width, window_height, window_title);
+        line_feed_error = write_console_line();
+        // Closing a window that never opened crashes inside raylib.
+        if (!IsWindowReady()) {
+            throw std::runtime_error("The window could not be opened; is a display available?");
+        }
+        CloseWindow();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Error: %s\n", error.what());
+        status = EXIT_FAILURE;
+    } catch (...) {
+        std::fputs("Error: unknown exception\n", stderr);
+        status = EXIT_FAILURE;
+    }
+    return finish_standard_output(status, line_feed_error);
+}

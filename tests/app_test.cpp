@@ -1,0 +1,171 @@
+// The program seen from outside: what it writes, how it ends, and what the
+// display server sees of its window.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/process.hpp"
+#include "support/x_server.hpp"
+
+namespace apptest {
+namespace {
+
+const std::string console_line = "Edit source/app to start your project.";
+
+// raylib logs to standard output too; its lines start with a level tag.
+bool is_raylib_log(const std::string& line) {
+    for (const char* level : {"TRACE: ", "DEBUG: ", "INFO: ", "WARNING: ", "ERROR: ", "FATAL: "}) {
+        if (line.rfind(level, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> program_lines(const std::string& out) {
+    std::vector<std::string> own;
+    for (const std::string& line : lines_of(out)) {
+        if (!is_raylib_log(line)) {
+            own.push_back(line);
+        }
+    }
+    return own;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The program with the given arguments, on the given display (none when empty).
+Launch app_launch(std::optional<std::string> display, const std::vector<std::string>& arguments = {}) {
+    Launch launch;
+    launch.command = {APP_PATH};
+    launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+    launch.display = std::move(display);
+    return launch;
+}
+
+void expect_ended_cleanly(const Outcome& outcome, int exit_code) {
+    EXPECT_FALSE(outcome.timed_out) << "the program hung";
+    EXPECT_FALSE(outcome.signal.has_value()) << "the program died of signal " << outcome.signal.value_or(0);
+    EXPECT_EQ(outcome.exit_code, exit_code);
+}
+
+class NormalRun : public testing::TestWithParam<std::vector<std::string>> {
+protected:
+    XServer server;
+};
+
+TEST_P(NormalRun, WritesTheLineOnceAndExitsZero) {
+    const Outcome outcome = run(app_launch(server.display(), GetParam()));
+
+    expect_ended_cleanly(outcome, 0);
+    EXPECT_EQ(program_lines(outcome.out), std::vector<std::string>{console_line});
+    EXPECT_EQ(count_of(outcome.out, console_line + "\n"), 1U);
+    EXPECT_EQ(outcome.out.find('\r'), std::string::npos);
+    EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, NormalRun,
+                         testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--help"},
+                                         std::vector<std::string>{"-w", "800", "a title", "--", ""}));
+
+TEST(Window, DisplayServerSeesOneWindowOf600By600TitledHeOpenedAndClosed) {
+    const XServer server;
+
+    const TracedRun traced = run_traced(server, app_launch(server.display()));
+
+    expect_ended_cleanly(traced.outcome, 0);
+    std::vector<TracedWindow> visible;
+    for (const TracedWindow& window : traced.top_level_windows) {
+        if (window.input_output) {
+            visible.push_back(window);
+        }
+    }
+    ASSERT_EQ(visible.size(), 1U) << traced.outcome.out;
+    EXPECT_EQ(visible[0].width, 600);
+    EXPECT_EQ(visible[0].height, 600);
+    EXPECT_EQ(visible[0].title, "He");
+    EXPECT_TRUE(visible[0].destroyed);
+}
+
+struct Undeliverable {
+    const char* name;
+    Stream out;
+    const char* buffering;  // a stdbuf -o mode, or nullptr for the stream's default
+    const char* report;     // what standard error must hold exactly
+};
+
+class UndeliverableOutput : public testing::TestWithParam<Undeliverable> {
+protected:
+    XServer server;
+};
+
+TEST_P(UndeliverableOutput, IsReportedWithStatusOne) {
+    const Undeliverable& output = GetParam();
+    Launch launch = app_launch(server.display());
+    launch.out = output.out;
+    if (output.buffering != nullptr) {
+        launch.command.insert(launch.command.begin(), {STDBUF_PATH, std::string("-o") + output.buffering});
+    }
+    launch.timeout = std::chrono::seconds(30);
+
+    const Outcome outcome = run(launch);
+
+    expect_ended_cleanly(outcome, 1);
+    EXPECT_EQ(outcome.err, output.report);
+}
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const Undeliverable& output, std::ostream* stream) { *stream << output.name; }
+
+constexpr const char* flush_full = "Failed to flush stdout: No space left on device\n";
+constexpr const char* write_full = "Error: Enforcement failed (No space left on device)\n";
+constexpr const char* flush_closed = "Failed to flush stdout: Bad file descriptor\n";
+constexpr const char* write_closed = "Error: Enforcement failed (Bad file descriptor)\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndeliverableOutput,
+                         testing::Values(Undeliverable{"FullDefault", Stream::Full, nullptr, flush_full},
+                                         Undeliverable{"FullLine", Stream::Full, "L", flush_full},
+                                         Undeliverable{"FullUnbuffered", Stream::Full, "0", write_full},
+                                         Undeliverable{"FullShortBuffer", Stream::Full, "16", write_full},
+                                         Undeliverable{"ClosedDefault", Stream::Closed, nullptr, flush_closed},
+                                         Undeliverable{"ClosedLine", Stream::Closed, "L", flush_closed},
+                                         Undeliverable{"ClosedUnbuffered", Stream::Closed, "0", write_closed},
+                                         Undeliverable{"ClosedShortBuffer", Stream::Closed, "16", write_closed}),
+                         [](const testing::TestParamInfo<Undeliverable>& case_info) { return case_info.param.name; });
+
+// With standard error closed as well, nothing may take over either stream.
+TEST(ClosedStreams, StandardOutputAndErrorClosedEndWithStatusOne) {
+    const XServer server;
+    for (const char* buffering : {"-oL", "-o0"}) {
+        SCOPED_TRACE(buffering);
+        Launch launch = app_launch(server.display());
+        launch.command.insert(launch.command.begin(), {STDBUF_PATH, buffering});
+        launch.out = Stream::Closed;
+        launch.err = Stream::Closed;
+        launch.timeout = std::chrono::seconds(30);
+
+        expect_ended_cleanly(run(launch), 1);
+    }
+}
+
+TEST(NoDisplay, StillDeliversTheLineAndReportsTheWindow) {
+    const Outcome outcome = run(app_launch(std::nullopt));
+
+    expect_ended_cleanly(outcome, 1);
+    EXPECT_EQ(program_lines(outcome.out), std::vector<std::string>{console_line});
+    EXPECT_EQ(outcome.err, "Error: The window could not be opened; is a display available?\n");
+}
+
+}  // namespace
+}  // namespace apptest

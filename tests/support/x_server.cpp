@@ -1,0 +1,210 @@
+#include "x_server.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+extern char** environ;
+
+namespace apptest {
+namespace {
+
+// Starts Xvfb and returns its pid; the display number arrives on display_fd.
+pid_t spawn_xvfb(int display_fd) {
+    posix_spawn_file_actions_t actions{};
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string fd_text = std::to_string(display_fd);
+    std::array<std::string, 8> arguments{XVFB_PATH, "-displayfd", fd_text, "-nolisten",
+                                         "tcp",     "-screen",    "0",     "1024x768x24"};
+    std::array<char*, arguments.size() + 1> argv{};
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        argv.at(i) = arguments.at(i).data();
+    }
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, XVFB_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        throw std::system_error(spawned, std::generic_category(), "posix_spawn " XVFB_PATH);
+    }
+    return pid;
+}
+
+std::string read_display_number(int fd) {
+    std::string number;
+    pollfd ready{fd, POLLIN, 0};
+    constexpr int startup_timeout_ms = 30000;
+    while (number.empty() || number.back() != '\n') {
+        if (poll(&ready, 1, startup_timeout_ms) != 1) {
+            throw std::runtime_error("Xvfb did not report its display within 30 s");
+        }
+        std::array<char, 16> chunk{};
+        const ssize_t got = read(fd, chunk.data(), chunk.size());
+        if (got <= 0) {
+            throw std::runtime_error("Xvfb ended before reporting its display");
+        }
+        number.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    number.pop_back();
+    return number;
+}
+
+void stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// Claims an X display number no server uses, the way X servers do it: by
+// creating its lock file exclusively. xtrace listens there for the program.
+class ReservedDisplay {
+public:
+    ReservedDisplay() {
+        for (int number = 200; number < 400; ++number) {
+            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (access(socket.c_str(), F_OK) == 0) {
+                continue;
+            }
+            const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+            if (fd == -1) {
+                continue;
+            }
+            const std::string pid = std::to_string(getpid()) + "\n";
+            const bool written = write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+            close(fd);
+            if (!written) {
+                unlink(lock.c_str());
+                continue;
+            }
+            number_ = number;
+            return;
+        }
+        throw std::runtime_error("no free X display number between 200 and 399");
+    }
+    ~ReservedDisplay() {
+        unlink(("/tmp/.X11-unix/X" + std::to_string(number_)).c_str());
+        unlink(("/tmp/.X" + std::to_string(number_) + "-lock").c_str());
+    }
+    ReservedDisplay(const ReservedDisplay&) = delete;
+    ReservedDisplay& operator=(const ReservedDisplay&) = delete;
+    ReservedDisplay(ReservedDisplay&&) = delete;
+    ReservedDisplay& operator=(ReservedDisplay&&) = delete;
+
+    [[nodiscard]] std::string name() const { return ":" + std::to_string(number_); }
+
+private:
+    int number_ = -1;
+};
+
+std::string read_file(const std::string& path) {
+    const std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<TracedWindow> top_level_windows(const std::string& trace) {
+    std::smatch match;
+    const std::regex root_pattern("root=(0x[0-9a-f]+)");
+    if (!std::regex_search(trace, match, root_pattern)) {
+        throw std::runtime_error("the trace holds no connection setup with a root window");
+    }
+    const std::string root = match[1];
+
+    const std::regex create_pattern(R"(Request\(1\): CreateWindow .*window=(0x[0-9a-f]+) parent=(0x[0-9a-f]+) )"
+                                    R"(.*width=(\d+) height=(\d+) .*class=(\w+))");
+    const std::regex title_pattern(R"(ChangeProperty .*window=(0x[0-9a-f]+) property=0x[0-9a-f]+\("WM_NAME"\) )"
+                                   R"(type=0x[0-9a-f]+\("STRING"\) data='([^']*)')");
+    const std::regex destroy_pattern(R"(Request\(4\): DestroyWindow window=(0x[0-9a-f]+))");
+
+    std::vector<TracedWindow> windows;
+    const auto find = [&windows](const std::string& id) {
+        for (TracedWindow& window : windows) {
+            if (window.id == id) {
+                return &window;
+            }
+        }
+        return static_cast<TracedWindow*>(nullptr);
+    };
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, match, create_pattern)) {
+            if (match[2] == root) {
+                windows.push_back(
+                    {match[1], match[5] == "InputOutput", std::stoi(match[3]), std::stoi(match[4]), "", false});
+            }
+        } else if (std::regex_search(line, match, title_pattern)) {
+            if (TracedWindow* window = find(match[1])) {
+                window->title = match[2];
+            }
+        } else if (std::regex_search(line, match, destroy_pattern)) {
+            if (TracedWindow* window = find(match[1])) {
+                window->destroyed = true;
+            }
+        }
+    }
+    return windows;
+}
+
+}  // namespace
+
+XServer::XServer() {
+    std::array<int, 2> pipe_fds{};
+    if (pipe2(pipe_fds.data(), O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    }
+    // Only the write end goes to Xvfb.
+    fcntl(pipe_fds[1], F_SETFD, 0);
+    try {
+        pid_ = spawn_xvfb(pipe_fds[1]);
+        close(pipe_fds[1]);
+        display_ = ":" + read_display_number(pipe_fds[0]);
+    } catch (...) {
+        close(pipe_fds[0]);
+        if (pid_ != -1) {
+            stop(pid_);
+        }
+        throw;
+    }
+    close(pipe_fds[0]);
+}
+
+XServer::~XServer() { stop(pid_); }
+
+TracedRun run_traced(const XServer& server, Launch launch) {
+    const ReservedDisplay relay;
+    const std::string trace_path = "/tmp/app-test-trace" + relay.name().substr(1);
+    std::vector<std::string> command{XTRACE_PATH,
+                                     "--nocopyauthentication",
+                                     "--display",
+                                     server.display(),
+                                     "--fakedisplay",
+                                     relay.name(),
+                                     "--outfile",
+                                     trace_path,
+                                     "--"};
+    command.insert(command.end(), launch.command.begin(), launch.command.end());
+    launch.command = command;
+    launch.display.reset();
+
+    TracedRun traced{run(launch), {}};
+    const std::string trace = read_file(trace_path);
+    unlink(trace_path.c_str());
+    traced.top_level_windows = top_level_windows(trace);
+    return traced;
+}
+
+}  // namespace apptest

@@ -1,0 +1,49 @@
+// A private X server for one test, and a way to watch what a program asks of it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+namespace apptest {
+
+// Xvfb on a display number it picks itself, so tests never meet the user's display.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    XServer(XServer&&) = delete;
+    XServer& operator=(XServer&&) = delete;
+
+    [[nodiscard]] const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A top-level window as the X protocol between a program and its server shows it.
+struct TracedWindow {
+    std::string id;
+    bool input_output = false;  // false for the invisible input-only helpers
+    int width = 0;
+    int height = 0;
+    std::string title;       // from WM_NAME
+    bool destroyed = false;  // a DestroyWindow request followed its creation
+};
+
+struct TracedRun {
+    Outcome outcome;
+    std::vector<TracedWindow> top_level_windows;
+};
+
+// Runs the launch with xtrace relaying its X connection to the server, and
+// reads the top-level windows it created from the recorded requests.
+TracedRun run_traced(const XServer& server, Launch launch);
+
+}  // namespace apptest

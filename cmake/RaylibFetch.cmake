@@ -54,7 +54,10 @@ function(raylib_pinned_source out_var)
   file(GLOB tarball "${staging}/*.tgz")
   if(NOT result EQUAL 0 OR NOT tarball)
     string(STRIP "${error}" error)
-    _raylib_fetch_failed("${staging}" "npm could not fetch ${RAYLIB_PINNED_PACKAGE} (${result}):\n  ${error}\n"
+    if(error)
+      string(PREPEND error "npm said:\n  ")
+    endif()
+    _raylib_fetch_failed("${staging}" "npm could not fetch ${RAYLIB_PINNED_PACKAGE} (exit status ${result}). ${error}\n"
                          "Check that npm reaches its registry: npm view ${RAYLIB_PINNED_PACKAGE} version")
   endif()
 

@@ -7,8 +7,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 {
     scripts/setup.sh
+    # The tests are left out until scripts/test.sh asks for them and their packages.
     if [[ ! -f build/dev/build.ninja ]]; then
-        cmake --preset dev
+        cmake --preset dev -DBUILD_TESTING=OFF
     fi
     cmake --build --preset dev
 } >&2

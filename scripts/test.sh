@@ -6,8 +6,6 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 preset="${1:-dev}"
 
 scripts/setup.sh --tests
-if [[ ! -f "build/$preset/build.ninja" ]]; then
-    cmake --preset "$preset"
-fi
+cmake --preset "$preset" -DBUILD_TESTING=ON
 cmake --build --preset "$preset"
 ctest --preset "$preset"

@@ -2,7 +2,6 @@
 // This is the place to start: put your game loop between opening and closing.
 
 #include <fcntl.h>
-#include <raylib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "raylib.h"
 
 namespace {
 

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running the program needs,
-# and with --tests those the tests need too. Installs only what is missing;
-# a user who is not root is told the command to run instead.
+# Installs the Debian packages that building and running the program needs;
+# with --tests those the tests need too, and with --checks also the tools of
+# scripts/check.sh. Installs only what is missing; a user who is not root is
+# told the command to run instead.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev
     libgl-dev libglfw3-dev)
-if [[ "${1:-}" == "--tests" ]]; then
+if [[ "${1:-}" == "--checks" ]]; then
+    packages+=(clang-format clang-tidy cppcheck)
+fi
+if [[ "${1:-}" == "--tests" || "${1:-}" == "--checks" ]]; then
     packages+=(xvfb libgl1-mesa-dri xtrace libgtest-dev)
 elif [[ -z "${DISPLAY:-}" ]]; then
     # Without a display the program runs under a private X server.

@@ -15,8 +15,6 @@
 #include <stdexcept>
 #include <system_error>
 
-extern char** environ;
-
 namespace apptest {
 namespace {
 

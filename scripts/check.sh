@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs every quality check CI runs, stopping at the first that finds
+# something: formatting, a warnings-as-errors build, clang-tidy, cppcheck,
+# the tests under the sanitizers, and last the tests of the hardened build.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+step() { echo "== check: $*" >&2; }
+
+scripts/setup.sh --checks
+mapfile -t sources < <(git ls-files '*.cpp' '*.hpp')
+
+step "formatting (clang-format)"
+clang-format --dry-run --Werror "${sources[@]}"
+
+step "build with warnings as errors"
+cmake --preset ci -DBUILD_TESTING=ON >/dev/null
+cmake --build --preset ci
+
+step "clang-tidy"
+mapfile -t units < <(git ls-files '*.cpp')
+clang-tidy -p build/ci --quiet "${units[@]}" 2> >(grep -v ' warnings generated\.$' >&2)
+
+step "cppcheck"
+cppcheck --std=c++17 --language=c++ -I build/ci/_deps/raylib/install/include \
+    --enable=warning,style,performance,portability --inconclusive \
+    --suppress=missingIncludeSystem --suppress='*:build/*' \
+    --error-exitcode=1 --quiet source/
+
+step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+scripts/test.sh sanitize
+
+step "tests, with the hardening of the release build"
+scripts/test.sh ci

@@ -1,4 +1,5 @@
-# Provides raylib::raylib, a shared raylib, from the first of:
+# Provides raylib::raylib, a shared raylib, and RAYLIB_LIBRARY_FILE, its
+# library file, from the first of:
 #   1. a raylib source tree named in RAYLIB_SOURCE_DIR, built here;
 #   2. an installed raylib 2.5 or newer, found as a CMake package or by pkg-config;
 #   3. the pinned raylib source, fetched once into RAYLIB_CACHE_DIR and built here.
@@ -10,12 +11,14 @@ include(RaylibFetch)
 set(RAYLIB_SOURCE_DIR "" CACHE PATH "A raylib source tree to build instead of any other raylib")
 option(RAYLIB_USE_INSTALLED "Use an installed raylib 2.5 or newer when one is found" ON)
 
-# An installed raylib counts only as a shared library: the program links raylib shared.
-function(_raylib_is_shared_library libraries result)
-  set(${result} FALSE PARENT_SCOPE)
+# Sets out_var to the shared raylib among the libraries, or to nothing: an
+# installed raylib counts only as a shared library.
+function(_raylib_shared_library libraries out_var)
+  set(${out_var} "" PARENT_SCOPE)
   foreach(library IN LISTS libraries)
     if(library MATCHES "raylib[^/]*\\${CMAKE_SHARED_LIBRARY_SUFFIX}(\\.[0-9.]+)?$")
-      set(${result} TRUE PARENT_SCOPE)
+      set(${out_var} "${library}" PARENT_SCOPE)
+      return()
     endif()
   endforeach()
 endfunction()
@@ -34,10 +37,10 @@ if(RAYLIB_USE_INSTALLED)
   find_package(raylib 2.5 CONFIG QUIET)
   if(raylib_FOUND AND TARGET raylib)
     get_target_property(_raylib_location raylib LOCATION)
-    _raylib_is_shared_library("${_raylib_location}" _raylib_shared)
-    if(_raylib_shared)
+    _raylib_shared_library("${_raylib_location}" RAYLIB_LIBRARY_FILE)
+    if(RAYLIB_LIBRARY_FILE)
       add_library(raylib::raylib ALIAS raylib)
-      message(STATUS "raylib: ${raylib_VERSION}, installed, found as a CMake package: ${_raylib_location}")
+      message(STATUS "raylib: ${raylib_VERSION}, installed, found as a CMake package: ${RAYLIB_LIBRARY_FILE}")
       return()
     endif()
   endif()
@@ -45,10 +48,10 @@ if(RAYLIB_USE_INSTALLED)
   find_package(PkgConfig QUIET)
   if(PKG_CONFIG_FOUND)
     pkg_check_modules(RAYLIB_PC QUIET IMPORTED_TARGET GLOBAL "raylib>=2.5")
-    _raylib_is_shared_library("${RAYLIB_PC_LINK_LIBRARIES}" _raylib_shared)
-    if(RAYLIB_PC_FOUND AND _raylib_shared)
+    _raylib_shared_library("${RAYLIB_PC_LINK_LIBRARIES}" RAYLIB_LIBRARY_FILE)
+    if(RAYLIB_PC_FOUND AND RAYLIB_LIBRARY_FILE)
       add_library(raylib::raylib ALIAS PkgConfig::RAYLIB_PC)
-      message(STATUS "raylib: ${RAYLIB_PC_VERSION}, installed, found by pkg-config: ${RAYLIB_PC_LINK_LIBRARIES}")
+      message(STATUS "raylib: ${RAYLIB_PC_VERSION}, installed, found by pkg-config: ${RAYLIB_LIBRARY_FILE}")
       return()
     endif()
   endif()

@@ -5,6 +5,10 @@ include_guard(GLOBAL)
 include(ExternalProject)
 include(RaylibDesktopPackages)
 
+# One build type for raylib in every preset, so that their builds share
+# compiled objects; raylib is rarely the code being debugged.
+set(RAYLIB_BUILD_TYPE "Release" CACHE STRING "Build type of a raylib built here")
+
 # Defines raylib::raylib from the tree at source_dir. always_build makes every
 # build look for changes in the tree; origin says where the tree came from.
 function(raylib_build_from_source source_dir always_build origin)
@@ -23,13 +27,8 @@ function(raylib_build_from_source source_dir always_build origin)
   set(prefix "${CMAKE_BINARY_DIR}/_deps/raylib")
   set(install_dir "${prefix}/install")
   set(library "${install_dir}/lib/${CMAKE_SHARED_LIBRARY_PREFIX}raylib${CMAKE_SHARED_LIBRARY_SUFFIX}")
-  set(build_type "${CMAKE_BUILD_TYPE}")
-  if(NOT build_type)
-    set(build_type Release)
-  endif()
-
   set(args
-      -DCMAKE_BUILD_TYPE=${build_type}
+      -DCMAKE_BUILD_TYPE=${RAYLIB_BUILD_TYPE}
       -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
       -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
       -DCMAKE_INSTALL_LIBDIR=lib
@@ -37,15 +36,14 @@ function(raylib_build_from_source source_dir always_build origin)
       -DSHARED=ON
       -DSTATIC=OFF
       -DUSE_EXTERNAL_GLFW=IF_POSSIBLE)
-  if(CMAKE_C_COMPILER_LAUNCHER)
-    list(APPEND args -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER})
-  endif()
 
   ExternalProject_Add(raylib_build
     SOURCE_DIR "${source_dir}"
     PREFIX "${prefix}"
     INSTALL_DIR "${install_dir}"
     CMAKE_ARGS ${args}
+    # A cache entry keeps a launcher that is a command with arguments in one piece.
+    CMAKE_CACHE_ARGS "-DCMAKE_C_COMPILER_LAUNCHER:STRING=${CMAKE_C_COMPILER_LAUNCHER}"
     BUILD_ALWAYS ${always_build}
     BUILD_BYPRODUCTS "${library}"
     LOG_CONFIGURE ON
@@ -60,6 +58,7 @@ function(raylib_build_from_source source_dir always_build origin)
     IMPORTED_LOCATION "${library}"
     INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include")
   add_dependencies(raylib::raylib raylib_build)
+  set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
 
   if(glfw3_FOUND)
     set(glfw "Debian's GLFW ${glfw3_VERSION}")

@@ -1,32 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running the program needs;
-# with --tests those the tests need too, and with --checks also the tools of
-# scripts/check.sh. Installs only what is missing; a user who is not root is
-# told the command to run instead.
+# Installs the Debian packages that building and running the program needs,
+# and those of the named extras:
+#   --tests   the test suite
+#   --checks  the test suite and the tools of scripts/check.sh
+#   --bench   the benchmark in bench/
+# Installs only what is missing; a user who is not root is told the command
+# to run instead, and nothing is installed.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev
+packages=(g++ cmake ninja-build pkg-config ccache libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev
     libgl-dev libglfw3-dev)
-if [[ "${1:-}" == "--checks" ]]; then
-    packages+=(clang-format clang-tidy cppcheck)
-fi
-if [[ "${1:-}" == "--tests" || "${1:-}" == "--checks" ]]; then
-    packages+=(xvfb libgl1-mesa-dri xtrace libgtest-dev)
-elif [[ -z "${DISPLAY:-}" ]]; then
-    # Without a display the program runs under a private X server.
-    packages+=(xvfb libgl1-mesa-dri)
+x_server=(xvfb libgl1-mesa-dri)
+tests=("${x_server[@]}" xtrace libgtest-dev)
+for extra in "$@"; do
+    case "$extra" in
+    --tests) packages+=("${tests[@]}") ;;
+    --checks) packages+=("${tests[@]}" clang-format clang-tidy cppcheck) ;;
+    --bench) packages+=("${x_server[@]}" hyperfine git time) ;;
+    *)
+        echo "setup: unknown option $extra (use --tests, --checks or --bench)" >&2
+        exit 2
+        ;;
+    esac
+done
+# Without a display the program runs under a private X server.
+if [[ -z "${DISPLAY:-}" ]]; then
+    packages+=("${x_server[@]}")
 fi
 # npm fetches raylib's source; any npm will do, not only Debian's.
 if ! command -v npm >/dev/null; then
     packages+=(npm)
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-    if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != "installed" ]]; then
-        missing+=("$package")
-    fi
-done
+# One query for all: a package dpkg has never heard of is simply not listed.
+mapfile -t wanted < <(printf '%s\n' "${packages[@]}" | sort -u)
+mapfile -t installed < <(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${wanted[@]}" 2>/dev/null |
+    sed -n 's/^installed //p' | sort -u)
+mapfile -t missing < <(comm -23 <(printf '%s\n' "${wanted[@]}") <(printf '%s\n' "${installed[@]}"))
 if ((${#missing[@]} == 0)); then
     exit 0
 fi

@@ -1,0 +1,18 @@
+# Installs the program with the raylib it links against beside it under
+# lib/, in a tree that runs from wherever it is moved, and packs that tree
+# into a .tar.gz with CPack.
+include_guard(GLOBAL)
+
+function(ship_program target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS ${target} RUNTIME DESTINATION bin)
+  # raylib's links and the file they lead to, so that the name the program asks for is there.
+  install(CODE "file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib\" TYPE SHARED_LIBRARY
+                     FOLLOW_SYMLINK_CHAIN FILES \"${RAYLIB_LIBRARY_FILE}\")")
+endfunction()
+
+set(CPACK_GENERATOR TGZ)
+set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+include(CPack)

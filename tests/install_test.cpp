@@ -1,0 +1,69 @@
+// The installed program runs from wherever its tree is moved, with the
+// raylib shipped beside it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/process.hpp"
+#include "support/x_server.hpp"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory that is removed with everything in it when the test ends.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "app-install-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    ScratchDirectory(ScratchDirectory&&) = delete;
+    ScratchDirectory& operator=(ScratchDirectory&&) = delete;
+
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
+    const ScratchDirectory scratch;
+    const fs::path staged = scratch.path() / "staged";
+    const fs::path moved = scratch.path() / "elsewhere" / "app";
+
+    Launch install;
+    install.command = {CMAKE_PATH, "--install", BUILD_DIR, "--prefix", staged.string()};
+    const Outcome installed = run(install);
+    ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
+    fs::create_directories(moved.parent_path());
+    fs::rename(staged, moved);
+
+    Launch readelf;
+    readelf.command = {READELF_PATH, "--dynamic", (moved / "bin" / "app").string()};
+    EXPECT_NE(run(readelf).out.find("[$ORIGIN/../lib]"), std::string::npos) << "no RPATH relative to the program";
+
+    const XServer server;
+    Launch program;
+    program.command = {(moved / "bin" / "app").string()};
+    program.display = server.display();
+    const Outcome outcome = run(program);
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("\nEdit source/app to start your project.\n"), std::string::npos) << outcome.out;
+}
+
+}  // namespace
+}  // namespace apptest

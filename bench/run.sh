@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Measures what a programmer waits for, pinned to a few cores:
+#   1. the program's run time against raylib's floor (bench/floor.c);
+#   2. the peak memory of the two;
+#   3. the rebuild after an edit of source/app.cpp;
+#   4. the time from a fresh clone to the first window, cold (empty caches)
+#      and warm (a second clone), against raylib's own library build alone.
+# Prints the figures and writes them to bench/RESULTS.md. Fresh clones are
+# made from the committed HEAD, in a temporary directory.
+#
+# Usage: bench/run.sh [--cores N] [--runs N]
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root="$PWD"
+
+cores=2
+runs=200
+while (($# > 0)); do
+    case "$1" in
+    --cores) cores="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    *) echo "bench: unknown option $1 (use --cores N or --runs N)" >&2; exit 2 ;;
+    esac
+done
+if ((cores > $(nproc --all))); then
+    cores="$(nproc --all)"
+fi
+
+scripts/setup.sh --bench
+# Both programs run under one private X server, whatever display there is.
+if [[ -z "${BENCH_UNDER_XVFB:-}" ]]; then
+    exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --cores "$cores" --runs "$runs"
+fi
+
+pin() { taskset -c "0-$((cores - 1))" "$@"; }
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "missed" }'; }
+log() { echo "bench: $*" >&2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+log "building the release program and the floor"
+{ cmake --preset bench && cmake --build --preset bench; } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+app="$root/build/bench/app"
+floor="$root/build/bench/bench/raylib_floor"
+
+log "run time: $runs runs of each, in alternating rounds"
+rounds=4
+for round in $(seq "$rounds"); do
+    commands=("$app" "$floor")
+    if ((round % 2 == 0)); then
+        commands=("$floor" "$app")
+    fi
+    pin hyperfine --shell=none --style=none --warmup 5 --runs "$((runs / rounds))" \
+        --export-json "$work/run-$round.json" "${commands[@]}" >/dev/null
+done
+times_of() { jq -r --arg command "$1" '.results[] | select(.command == $command) | .times[]' "$work"/run-*.json; }
+app_ms="$(times_of "$app" | median | awk '{ printf "%.1f", $1 * 1000 }')"
+floor_ms="$(times_of "$floor" | median | awk '{ printf "%.1f", $1 * 1000 }')"
+run_ratio="$(ratio "$app_ms" "$floor_ms")"
+
+log "peak memory: 30 runs of each"
+for _ in $(seq 30); do
+    for program in app floor; do
+        /usr/bin/time -f %M -a -o "$work/$program.rss" "${!program}" >/dev/null 2>&1
+    done
+done
+app_kib="$(median <"$work/app.rss")"
+floor_kib="$(median <"$work/floor.rss")"
+memory_ratio="$(ratio "$app_kib" "$floor_kib")"
+
+# The caches a fresh machine starts without: raylib's source, npm's and ccache's.
+export XDG_CACHE_HOME="$work/cache" npm_config_cache="$work/npm" CCACHE_DIR="$work/ccache"
+
+# Clones HEAD into $1 and takes it to the first window; sets the phase times.
+first_window() {
+    git clone --quiet "$root" "$1"
+    cd "$1"
+    local t0 t1 t2 t3 t4 t5
+    t0="$(now)"
+    pin scripts/setup.sh
+    t1="$(now)"
+    pin cmake --preset dev -DBUILD_TESTING=OFF -DRAYLIB_USE_INSTALLED=OFF >/dev/null
+    t2="$(now)"
+    pin cmake --build --preset dev --target raylib_build >/dev/null
+    t3="$(now)"
+    pin cmake --build --preset dev >/dev/null
+    t4="$(now)"
+    pin build/dev/app >/dev/null
+    t5="$(now)"
+    cd "$root"
+    phases=("$(elapsed "$t0" "$t1")" "$(elapsed "$t1" "$t2")" "$(elapsed "$t2" "$t3")" "$(elapsed "$t3" "$t4")"
+        "$(elapsed "$t4" "$t5")" "$(elapsed "$t0" "$t5")")
+}
+
+log "first window from a fresh clone, with empty caches"
+first_window "$work/cold"
+cold=("${phases[@]}")
+
+log "raylib's own library build alone, same source and options, no ccache"
+t0="$(now)"
+pin cmake -S "$XDG_CACHE_HOME/raylib-starter/raylib-3.5.0" -B "$work/raylib-alone" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_EXAMPLES=OFF -DSHARED=ON -DSTATIC=OFF -DUSE_EXTERNAL_GLFW=IF_POSSIBLE >/dev/null 2>&1
+pin cmake --build "$work/raylib-alone" >/dev/null
+raylib_alone="$(elapsed "$t0" "$(now)")"
+cold_ratio="$(ratio "${cold[5]}" "$raylib_alone")"
+
+log "first window from a second clone, with the caches the first one left"
+first_window "$work/warm"
+warm=("${phases[@]}")
+
+log "rebuild after an edit of source/app.cpp: 10 edits"
+(cd "$work/warm" && pin hyperfine --style=none --runs 10 \
+    --prepare "printf '// edit %s\n' \$RANDOM$RANDOM >> source/app.cpp" \
+    --export-json "$work/rebuild.json" "cmake --build --preset dev" >/dev/null)
+rebuild_s="$(jq -r '.results[0].times[]' "$work/rebuild.json" | median | awk '{ printf "%.2f", $1 }')"
+
+cpu="$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
+report="$(
+    cat <<REPORT
+# Benchmark results
+
+$(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD); measured on $cores of $(nproc --all) cores
+(${cpu:-unknown CPU}) with \`bench/run.sh --cores $cores --runs $runs\`. The machine is shared, so
+absolute times drift between runs; the ratios are what count.
+
+| Figure | Program | Reference | Ratio | Target | |
+| --- | --- | --- | --- | --- | --- |
+| Run time, median of $runs runs | $app_ms ms | $floor_ms ms (floor) | $run_ratio | ≤ 1.02 | $(verdict "$run_ratio" 1.02) |
+| Peak memory, median of 30 runs | $app_kib KiB | $floor_kib KiB (floor) | $memory_ratio | ≤ 1.05 | $(verdict "$memory_ratio" 1.05) |
+| Rebuild after an edit of source/app.cpp, median of 10 | ${rebuild_s} s | | | < 2 s | $(verdict "$rebuild_s" 1.999) |
+| First window, cold (empty caches) | ${cold[5]} s | ${raylib_alone} s (raylib alone) | $cold_ratio | ≤ 1.2 | $(verdict "$cold_ratio" 1.2) |
+| First window, warm (second clone) | ${warm[5]} s | | | < 10 s | $(verdict "${warm[5]}" 9.999) |
+
+Time to the first window by phase, in seconds:
+
+| Clone | Setup | Configure | raylib build | Program build | Run | Total |
+| --- | --- | --- | --- | --- | --- | --- |
+| Cold | ${cold[0]} | ${cold[1]} | ${cold[2]} | ${cold[3]} | ${cold[4]} | ${cold[5]} |
+| Warm | ${warm[0]} | ${warm[1]} | ${warm[2]} | ${warm[3]} | ${warm[4]} | ${warm[5]} |
+REPORT
+)"
+echo "$report"
+echo "$report" >bench/RESULTS.md

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a command with DISPLAY set to a private Xvfb, which is stopped when the
+# command ends; exits with the command's status.
+set -euo pipefail
+
+display_file="$(mktemp)"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do
+    if [[ -s "$display_file" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        break
+    fi
+    sleep 0.05
+done
+if [[ ! -s "$display_file" ]]; then
+    echo "with-xvfb: Xvfb did not start" >&2
+    exit 1
+fi
+
+status=0
+DISPLAY=":$(<"$display_file")" "$@" || status=$?
+exit "$status"

@@ -49,7 +49,7 @@ app="$root/build/bench/app"
 floor="$root/build/bench/bench/raylib_floor"
 
 log "run time: $runs runs of each, in alternating rounds"
-rounds=4
+rounds=10
 for round in $(seq "$rounds"); do
     commands=("$app" "$floor")
     if ((round % 2 == 0)); then

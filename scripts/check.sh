@@ -8,7 +8,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 step() { echo "== check: $*" >&2; }
 
 scripts/setup.sh --checks
-mapfile -t sources < <(git ls-files '*.cpp' '*.hpp')
+mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.hpp')
 
 step "formatting (clang-format)"
 clang-format --dry-run --Werror "${sources[@]}"

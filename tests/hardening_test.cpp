@@ -35,15 +35,15 @@ TEST_P(Hardening, ProgramHasIt) {
         << outcome.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Properties, Hardening,
-    testing::Values(Property{"PositionIndependent", "--file-header", R"(Type:\s+DYN)"},
-                    Property{"PositionIndependentFlag", "--dynamic", R"(FLAGS_1\).*\bPIE\b)"},
-                    Property{"RelroSegment", "--program-headers", R"(\bGNU_RELRO\b)"},
-                    Property{"BindNow", "--dynamic", R"(\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b)"},
-                    Property{"StackProtector", "--dyn-syms", R"(\b__stack_chk_fail\b)"},
-                    Property{"FortifiedCalls", "--dyn-syms", R"(\b__(?!stack_)\w+_chk\b)"}),
-    [](const testing::TestParamInfo<Property>& case_info) { return case_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Properties, Hardening,
+                         testing::Values(Property{"PositionIndependent", "--file-header", R"(Type:\s+DYN)"},
+                                         Property{"PositionIndependentFlag", "--dynamic", R"(FLAGS_1\).*\bPIE\b)"},
+                                         Property{"RelroSegment", "--program-headers", R"(\bGNU_RELRO\b)"},
+                                         Property{"BindNow", "--dynamic",
+                                                  R"(\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b)"},
+                                         Property{"StackProtector", "--dyn-syms", R"(\b__stack_chk_fail\b)"},
+                                         Property{"FortifiedCalls", "--dyn-syms", R"(\b__(?!stack_)\w+_chk\b)"}),
+                         [](const testing::TestParamInfo<Property>& case_info) { return case_info.param.name; });
 
 }  // namespace
 }  // namespace apptest

@@ -61,7 +61,7 @@ function(raylib_build_from_source source_dir always_build origin)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
 
   if(glfw3_FOUND)
-    set(glfw "Debian's GLFW ${glfw3_VERSION}")
+    set(glfw "the installed GLFW ${glfw3_VERSION}")
   else()
     set(glfw "raylib's bundled GLFW")
   endif()

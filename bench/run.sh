@@ -48,14 +48,14 @@ log "building the release program and the floor"
 app="$root/build/bench/app"
 floor="$root/build/bench/bench/raylib_floor"
 
-log "run time: $runs runs of each, in alternating rounds"
-rounds=10
-for round in $(seq "$rounds"); do
+# Short rounds in alternating order, so that the machine's drift falls on both alike.
+log "run time: $runs runs of each, in rounds of 5"
+for round in $(seq "$((runs / 5))"); do
     commands=("$app" "$floor")
     if ((round % 2 == 0)); then
         commands=("$floor" "$app")
     fi
-    pin hyperfine --shell=none --style=none --warmup 5 --runs "$((runs / rounds))" \
+    pin hyperfine --shell=none --style=none --warmup 1 --runs 5 \
         --export-json "$work/run-$round.json" "${commands[@]}" >/dev/null
 done
 times_of() { jq -r --arg command "$1" '.results[] | select(.command == $command) | .times[]' "$work"/run-*.json; }

@@ -29,7 +29,6 @@ function(raylib_build_from_source source_dir always_build origin)
   set(library "${install_dir}/lib/${CMAKE_SHARED_LIBRARY_PREFIX}raylib${CMAKE_SHARED_LIBRARY_SUFFIX}")
   set(args
       -DCMAKE_BUILD_TYPE=${RAYLIB_BUILD_TYPE}
-      -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
       -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
       -DCMAKE_INSTALL_LIBDIR=lib
       -DBUILD_EXAMPLES=OFF

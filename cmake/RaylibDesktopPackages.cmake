@@ -3,7 +3,7 @@
 # letting the build fail later in a wall of compiler errors.
 include_guard(GLOBAL)
 
-include(CheckIncludeFile)
+include(CheckIncludeFileCXX)
 
 function(raylib_require_desktop_packages)
   find_package(glfw3 3.2.1 QUIET)
@@ -28,7 +28,7 @@ function(raylib_require_desktop_packages)
     list(GET entry 0 header)
     list(GET entry 1 package)
     string(MAKE_C_IDENTIFIER "HAVE_${header}" found)
-    check_include_file("${header}" ${found})
+    check_include_file_cxx("${header}" ${found})
     if(NOT ${found})
       list(APPEND missing ${package})
       # Forget the miss, so that the next configure looks again once the package is installed.

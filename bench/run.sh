@@ -133,10 +133,9 @@ if [[ "$(verdict "$rebuild_s" 1.999)" == missed ]]; then
     miss "Rebuild: compiling source/app.cpp and relinking took ${rebuild_s} s on $cores cores."
 fi
 if [[ "$(verdict "$cold_ratio" 1.2)" == missed ]]; then
-    miss "Cold first window: on top of raylib's own build, configuring took ${cold[1]} s (fetching raylib's \
-source with npm is most of it), the program's build ${cold[3]} s, and building raylib through this project \
-$(awk -v a="${cold[2]}" -v b="$raylib_alone" 'BEGIN { printf "%.2f", a - b }') s more than alone (ccache \
-filling its cache, the install step)."
+    miss "Cold first window: $(elapsed "$raylib_alone" "${cold[5]}") s on top of raylib's own build. Configuring \
+took ${cold[1]} s, most of it fetching raylib's source with npm; the program's build ${cold[3]} s; building raylib \
+through this project (with ccache filling its cache) $(elapsed "$raylib_alone" "${cold[2]}") s more than alone."
 fi
 if [[ "$(verdict "${warm[5]}" 9.999)" == missed ]]; then
     miss "Warm first window: see the phases below."

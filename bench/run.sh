@@ -8,18 +8,20 @@
 # Prints the figures and writes them to bench/RESULTS.md. Fresh clones are
 # made from the committed HEAD, in a temporary directory.
 #
-# Usage: bench/run.sh [--cores N] [--runs N]
+# Usage: bench/run.sh [--cores N] [--runs N] [--repeats N]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root="$PWD"
 
 cores=2
 runs=200
+repeats=3
 while (($# > 0)); do
     case "$1" in
     --cores) cores="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
-    *) echo "bench: unknown option $1 (use --cores N or --runs N)" >&2; exit 2 ;;
+    --repeats) repeats="$2"; shift 2 ;;
+    *) echo "bench: unknown option $1 (use --cores N, --runs N or --repeats N)" >&2; exit 2 ;;
     esac
 done
 if ((cores > $(nproc --all))); then
@@ -29,7 +31,7 @@ fi
 scripts/setup.sh --bench
 # Both programs run under one private X server, whatever display there is.
 if [[ -z "${BENCH_UNDER_XVFB:-}" ]]; then
-    exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --cores "$cores" --runs "$runs"
+    exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --cores "$cores" --runs "$runs" --repeats "$repeats"
 fi
 
 pin() { taskset -c "0-$((cores - 1))" "$@"; }
@@ -73,9 +75,6 @@ app_kib="$(median <"$work/app.rss")"
 floor_kib="$(median <"$work/floor.rss")"
 memory_ratio="$(ratio "$app_kib" "$floor_kib")"
 
-# The caches a fresh machine starts without: raylib's source, npm's and ccache's.
-export XDG_CACHE_HOME="$work/cache" npm_config_cache="$work/npm" CCACHE_DIR="$work/ccache"
-
 # Clones HEAD into $1 and takes it to the first window; sets the phase times.
 first_window() {
     git clone --quiet "$root" "$1"
@@ -97,17 +96,31 @@ first_window() {
         "$(elapsed "$t4" "$t5")" "$(elapsed "$t0" "$t5")")
 }
 
-log "first window from a fresh clone, with empty caches"
-first_window "$work/cold"
-cold=("${phases[@]}")
+# Builds are long and the machine's load comes and goes, so the cold start
+# and raylib's build alone are taken in turns, $repeats times each.
+cold_rows=""
+cold_totals=()
+alone_totals=()
+for attempt in $(seq "$repeats"); do
+    # The caches a fresh machine starts without: raylib's source, npm's and ccache's.
+    export XDG_CACHE_HOME="$work/cache-$attempt" npm_config_cache="$work/npm-$attempt" CCACHE_DIR="$work/ccache-$attempt"
 
-log "raylib's own library build alone, same source and options, no ccache"
-t0="$(now)"
-pin cmake -S "$XDG_CACHE_HOME/raylib-starter/raylib-3.5.0" -B "$work/raylib-alone" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_EXAMPLES=OFF -DSHARED=ON -DSTATIC=OFF -DUSE_EXTERNAL_GLFW=IF_POSSIBLE >/dev/null 2>&1
-pin cmake --build "$work/raylib-alone" >/dev/null
-raylib_alone="$(elapsed "$t0" "$(now)")"
-cold_ratio="$(ratio "${cold[5]}" "$raylib_alone")"
+    log "first window from a fresh clone, with empty caches ($attempt of $repeats)"
+    first_window "$work/cold-$attempt"
+    cold_totals+=("${phases[5]}")
+    cold_rows+="| Cold $attempt | ${phases[0]} | ${phases[1]} | ${phases[2]} | ${phases[3]} | ${phases[4]} | ${phases[5]} |"$'\n'
+
+    log "raylib's own library build alone, same source and options, no ccache ($attempt of $repeats)"
+    t0="$(now)"
+    pin cmake -S "$XDG_CACHE_HOME/raylib-starter/raylib-3.5.0" -B "$work/raylib-alone-$attempt" -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_EXAMPLES=OFF -DSHARED=ON -DSTATIC=OFF -DUSE_EXTERNAL_GLFW=IF_POSSIBLE \
+        >/dev/null 2>&1
+    pin cmake --build "$work/raylib-alone-$attempt" >/dev/null
+    alone_totals+=("$(elapsed "$t0" "$(now)")")
+done
+cold_total="$(printf '%s\n' "${cold_totals[@]}" | median)"
+raylib_alone="$(printf '%s\n' "${alone_totals[@]}" | median)"
+cold_ratio="$(ratio "$cold_total" "$raylib_alone")"
 
 log "first window from a second clone, with the caches the first one left"
 first_window "$work/warm"
@@ -133,9 +146,8 @@ if [[ "$(verdict "$rebuild_s" 1.999)" == missed ]]; then
     miss "Rebuild: compiling source/app.cpp and relinking took ${rebuild_s} s on $cores cores."
 fi
 if [[ "$(verdict "$cold_ratio" 1.2)" == missed ]]; then
-    miss "Cold first window: $(elapsed "$raylib_alone" "${cold[5]}") s on top of raylib's own build. Configuring \
-took ${cold[1]} s, most of it fetching raylib's source with npm; the program's build ${cold[3]} s; building raylib \
-through this project (with ccache filling its cache) $(elapsed "$raylib_alone" "${cold[2]}") s more than alone."
+    miss "Cold first window: $(elapsed "$raylib_alone" "$cold_total") s on top of raylib's own build: configuring, \
+most of it fetching raylib's source with npm, the program's build, and ccache filling its cache (see the phases)."
 fi
 if [[ "$(verdict "${warm[5]}" 9.999)" == missed ]]; then
     miss "Warm first window: see the phases below."
@@ -147,7 +159,7 @@ report="$(
 # Benchmark results
 
 $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD); measured on $cores of $(nproc --all) cores
-(${cpu:-unknown CPU}) with \`bench/run.sh --cores $cores --runs $runs\`. The machine is shared, so
+(${cpu:-unknown CPU}) with \`bench/run.sh --cores $cores --runs $runs --repeats $repeats\`. The machine is shared, so
 absolute times drift between runs; the ratios are what count.
 
 | Figure | Program | Reference | Ratio | Target | |
@@ -155,7 +167,7 @@ absolute times drift between runs; the ratios are what count.
 | Run time, median of $runs runs | $app_ms ms | $floor_ms ms (floor) | $run_ratio | ≤ 1.02 | $(verdict "$run_ratio" 1.02) |
 | Peak memory, median of 30 runs | $app_kib KiB | $floor_kib KiB (floor) | $memory_ratio | ≤ 1.05 | $(verdict "$memory_ratio" 1.05) |
 | Rebuild after an edit of source/app.cpp, median of 10 | ${rebuild_s} s | | | < 2 s | $(verdict "$rebuild_s" 1.999) |
-| First window, cold (empty caches) | ${cold[5]} s | ${raylib_alone} s (raylib alone) | $cold_ratio | ≤ 1.2 | $(verdict "$cold_ratio" 1.2) |
+| First window, cold (empty caches), median of $repeats | $cold_total s | $raylib_alone s (raylib alone: ${alone_totals[*]}) | $cold_ratio | ≤ 1.2 | $(verdict "$cold_ratio" 1.2) |
 | First window, warm (second clone) | ${warm[5]} s | | | < 10 s | $(verdict "${warm[5]}" 9.999) |
 
 Missed targets:
@@ -166,8 +178,7 @@ Time to the first window by phase, in seconds:
 
 | Clone | Setup | Configure | raylib build | Program build | Run | Total |
 | --- | --- | --- | --- | --- | --- | --- |
-| Cold | ${cold[0]} | ${cold[1]} | ${cold[2]} | ${cold[3]} | ${cold[4]} | ${cold[5]} |
-| Warm | ${warm[0]} | ${warm[1]} | ${warm[2]} | ${warm[3]} | ${warm[4]} | ${warm[5]} |
+${cold_rows}| Warm | ${warm[0]} | ${warm[1]} | ${warm[2]} | ${warm[3]} | ${warm[4]} | ${warm[5]} |
 REPORT
 )"
 echo "$report"

@@ -16,7 +16,7 @@ for extra in "$@"; do
     case "$extra" in
     --tests) packages+=("${tests[@]}") ;;
     --checks) packages+=("${tests[@]}" clang-format clang-tidy cppcheck) ;;
-    --bench) packages+=("${x_server[@]}" hyperfine git time) ;;
+    --bench) packages+=("${x_server[@]}" hyperfine jq git time) ;;
     *)
         echo "setup: unknown option $extra (use --tests, --checks or --bench)" >&2
         exit 2

@@ -38,12 +38,7 @@ public:
     TempFile& operator=(TempFile&&) = delete;
 
     [[nodiscard]] const char* path() const { return path_.c_str(); }
-    [[nodiscard]] std::string contents() const {
-        const std::ifstream file(path_, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    [[nodiscard]] std::string contents() const { return read_file(path_); }
 
 private:
     std::string path_;
@@ -155,6 +150,13 @@ Outcome run(const Launch& launch) {
     outcome.out = out.contents();
     outcome.err = err.contents();
     return outcome;
+}
+
+std::string read_file(const std::string& path) {
+    const std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

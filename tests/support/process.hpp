@@ -34,6 +34,9 @@ struct Outcome {
 
 Outcome run(const Launch& launch);
 
+// The whole contents of a file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+
 // Lines of the text, without their line feeds; a last line without one counts too.
 std::vector<std::string> lines_of(const std::string& text);
 

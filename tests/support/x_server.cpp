@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cerrno>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -106,13 +105,6 @@ public:
 private:
     int number_ = -1;
 };
-
-std::string read_file(const std::string& path) {
-    const std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::vector<TracedWindow> top_level_windows(const std::string& trace) {
     std::smatch match;

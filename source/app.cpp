@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,10 @@ constexpr int window_width = 600;
 constexpr int window_height = 600;
 constexpr const char* window_title = "He";
 constexpr std::string_view console_line = "Edit source/app to start your project.";
+
+// The errno of a failed line feed. The sequence goes on past that failure,
+// and the stream keeps only an error flag, so the end of the run needs it.
+int line_feed_error = 0;
 
 // A standard descriptor that is closed at start would be handed to the next
 // file the process opens, which is raylib's display connection: our output
@@ -39,25 +44,22 @@ void hold_closed_standard_descriptors() {
     }
 }
 
-// Writes the line and its line feed as one unit. Returns the errno of a failed
-// line feed, or 0: the sequence goes on past that failure, and the end-of-run
-// check needs the cause because the stream keeps only an error flag.
-int write_console_line() {
+// Writes the line and its line feed as one unit.
+void write_console_line() {
     flockfile(stdout);
     if (std::fwrite(console_line.data(), 1, console_line.size(), stdout) != console_line.size()) {
         const int cause = errno;
         funlockfile(stdout);
         throw std::runtime_error(std::string("Enforcement failed (") + std::strerror(cause) + ")");
     }
-    const int line_feed_error = std::fputc('\n', stdout) == EOF ? errno : 0;
+    line_feed_error = std::fputc('\n', stdout) == EOF ? errno : 0;
     funlockfile(stdout);
-    return line_feed_error;
 }
 
 // Flushes standard output once and returns the final exit status. A run
 // succeeds only if the line reached standard output in full, so an error the
 // stream recorded earlier counts here too, unless it was already reported.
-int finish_standard_output(int status, int line_feed_error) {
+int finish_standard_output(int status) {
     int cause = 0;
     if (std::fflush(stdout) != 0) {
         cause = errno;
@@ -72,15 +74,50 @@ int finish_standard_output(int status, int line_feed_error) {
     return EXIT_FAILURE;
 }
 
+// raylib's tag for a log level, as raylib writes it before the text.
+const char* level_tag(int level) {
+    switch (level) {
+    case LOG_TRACE:
+        return "TRACE: ";
+    case LOG_DEBUG:
+        return "DEBUG: ";
+    case LOG_INFO:
+        return "INFO: ";
+    case LOG_WARNING:
+        return "WARNING: ";
+    case LOG_ERROR:
+        return "ERROR: ";
+    case LOG_FATAL:
+        return "FATAL: ";
+    default:
+        return "";
+    }
+}
+
+// raylib's log lines, with raylib's own text and tags, on standard error:
+// standard output carries the program's line alone, so every failure to
+// write it is the program's own and has its own cause. A fatal log ends the
+// run as raylib would, after the end-of-run flush of the line.
+void log_to_standard_error(int level, const char* text, va_list args) {
+    flockfile(stderr);
+    std::fputs(level_tag(level), stderr);
+    std::vfprintf(stderr, text, args);
+    std::fputc('\n', stderr);
+    funlockfile(stderr);
+    if (level == LOG_FATAL) {
+        std::exit(finish_standard_output(EXIT_FAILURE));
+    }
+}
+
 }  // namespace
 
 int main() {
     int status = EXIT_SUCCESS;
-    int line_feed_error = 0;
     try {
         hold_closed_standard_descriptors();
+        SetTraceLogCallback(log_to_standard_error);
         InitWindow(window_width, window_height, window_title);
-        line_feed_error = write_console_line();
+        write_console_line();
         // Closing a window that never opened crashes inside raylib.
         if (!IsWindowReady()) {
             throw std::runtime_error("The window could not be opened; is a display available?");
@@ -93,5 +130,5 @@ int main() {
         std::fputs("Error: unknown exception\n", stderr);
         status = EXIT_FAILURE;
     }
-    return finish_standard_output(status, line_feed_error);
+    return finish_standard_output(status);
 }

@@ -17,7 +17,7 @@ namespace {
 
 const std::string console_line = "Edit source/app to start your project.";
 
-// raylib logs to standard output too; its lines start with a level tag.
+// raylib's own log lines, which go to standard error; each starts with its level tag.
 bool is_raylib_log(const std::string& line) {
     for (const char* level : {"TRACE: ", "DEBUG: ", "INFO: ", "WARNING: ", "ERROR: ", "FATAL: "}) {
         if (line.rfind(level, 0) == 0) {
@@ -27,28 +27,21 @@ bool is_raylib_log(const std::string& line) {
     return false;
 }
 
-std::vector<std::string> program_lines(const std::string& out) {
-    std::vector<std::string> own;
-    for (const std::string& line : lines_of(out)) {
+// Standard error less raylib's log lines: the program's own reports.
+std::string program_reports(const std::string& err) {
+    std::string own;
+    for (const std::string& line : lines_of(err)) {
         if (!is_raylib_log(line)) {
-            own.push_back(line);
+            own += line + "\n";
         }
     }
     return own;
 }
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // The program with the given arguments, on the given display (none when empty).
 Launch app_launch(std::optional<std::string> display, const std::vector<std::string>& arguments = {}) {
     Launch launch;
-    launch.command = {APP_PATH};
+    launch.command = app_command();
     launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
     launch.display = std::move(display);
     return launch;
@@ -69,10 +62,10 @@ TEST_P(NormalRun, WritesTheLineOnceAndExitsZero) {
     const Outcome outcome = run(app_launch(server.display(), GetParam()));
 
     expect_ended_cleanly(outcome, 0);
-    EXPECT_EQ(program_lines(outcome.out), std::vector<std::string>{console_line});
-    EXPECT_EQ(count_of(outcome.out, console_line + "\n"), 1U);
-    EXPECT_EQ(outcome.out.find('\r'), std::string::npos);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, console_line + "\n");
+    EXPECT_EQ(program_reports(outcome.err), "");
+    // raylib's log stays in sight of a person at a terminal.
+    EXPECT_NE(outcome.err.find("INFO: "), std::string::npos) << outcome.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, NormalRun,
@@ -122,7 +115,7 @@ TEST_P(UndeliverableOutput, IsReportedWithStatusOne) {
     const Outcome outcome = run(launch);
 
     expect_ended_cleanly(outcome, 1);
-    EXPECT_EQ(outcome.err, output.report);
+    EXPECT_EQ(program_reports(outcome.err), output.report);
 }
 
 // Names the case in failure messages instead of dumping its bytes.
@@ -141,7 +134,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndeliverableOutput,
                                          Undeliverable{"ClosedDefault", Stream::Closed, nullptr, flush_closed},
                                          Undeliverable{"ClosedLine", Stream::Closed, "L", flush_closed},
                                          Undeliverable{"ClosedUnbuffered", Stream::Closed, "0", write_closed},
-                                         Undeliverable{"ClosedShortBuffer", Stream::Closed, "16", write_closed}),
+                                         Undeliverable{"ClosedShortBuffer", Stream::Closed, "16", write_closed},
+                                         Undeliverable{"ReadOnlyDefault", Stream::ReadOnly, nullptr, flush_closed},
+                                         Undeliverable{"ReadOnlyUnbuffered", Stream::ReadOnly, "0", write_closed}),
                          [](const testing::TestParamInfo<Undeliverable>& case_info) { return case_info.param.name; });
 
 // With standard error closed as well, nothing may take over either stream.
@@ -163,8 +158,31 @@ TEST(NoDisplay, StillDeliversTheLineAndReportsTheWindow) {
     const Outcome outcome = run(app_launch(std::nullopt));
 
     expect_ended_cleanly(outcome, 1);
-    EXPECT_EQ(program_lines(outcome.out), std::vector<std::string>{console_line});
-    EXPECT_EQ(outcome.err, "Error: The window could not be opened; is a display available?\n");
+    EXPECT_EQ(outcome.out, console_line + "\n");
+    EXPECT_EQ(program_reports(outcome.err), "Error: The window could not be opened; is a display available?\n");
+}
+
+// raylib ends the run on a fatal log; the line is still delivered, or its failure reported.
+TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
+    struct Case {
+        Stream out;
+        std::string delivered;
+        std::string reports;
+    };
+    const XServer server;
+    for (const Case& fatal : {Case{Stream::File, console_line + "\n", ""}, Case{Stream::Full, "", flush_full}}) {
+        SCOPED_TRACE(fatal.out == Stream::File ? "to a file" : "to /dev/full");
+        Launch launch = app_launch(server.display());
+        launch.out = fatal.out;
+        launch.environment = {std::string("LD_PRELOAD=") + FATAL_CLOSE_WINDOW_PATH};
+
+        const Outcome outcome = run(launch);
+
+        expect_ended_cleanly(outcome, 1);
+        EXPECT_NE(outcome.err.find("\nFATAL: CloseWindow stand-in: cannot go on\n"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, fatal.delivered);
+        EXPECT_EQ(program_reports(outcome.err), fatal.reports);
+    }
 }
 
 }  // namespace

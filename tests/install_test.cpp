@@ -14,33 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory that is removed with everything in it when the test ends.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "app-install-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    ScratchDirectory(ScratchDirectory&&) = delete;
-    ScratchDirectory& operator=(ScratchDirectory&&) = delete;
-
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
-    const ScratchDirectory scratch;
+    const TempDirectory scratch;
     const fs::path staged = scratch.path() / "staged";
     const fs::path moved = scratch.path() / "elsewhere" / "app";
 
@@ -62,7 +37,7 @@ TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
     const Outcome outcome = run(program);
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_NE(outcome.out.find("\nEdit source/app to start your project.\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out, "Edit source/app to start your project.\n");
 }
 
 }  // namespace

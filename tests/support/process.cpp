@@ -6,13 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
+
+#include "app_command.hpp"
 
 namespace apptest {
 namespace {
@@ -64,6 +69,9 @@ public:
         case Stream::Closed:
             check("addclose", posix_spawn_file_actions_addclose(&actions_, fd));
             break;
+        case Stream::ReadOnly:
+            read_from_null(fd);
+            break;
         }
     }
     void read_from_null(int fd) {
@@ -80,16 +88,34 @@ private:
     posix_spawn_file_actions_t actions_{};
 };
 
-// The test's own environment with DISPLAY replaced or removed.
-std::vector<std::string> child_environment(const std::optional<std::string>& display) {
+bool names_variable(const std::string& entry, std::string_view name) {
+    return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+}
+
+// The test's own environment, less every variable that leads a program to a
+// display, with the launch's display and a runtime directory of its own.
+std::vector<std::string> child_environment(const Launch& launch, const TempDirectory& runtime_directory) {
+    constexpr std::array<std::string_view, 5> desktop{"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                                                      "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"};
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "DISPLAY=", 8) != 0) {
-            entries.emplace_back(*entry);
+        const std::string text = *entry;
+        if (std::none_of(desktop.begin(), desktop.end(),
+                         [&text](std::string_view name) { return names_variable(text, name); })) {
+            entries.push_back(text);
         }
     }
-    if (display) {
-        entries.push_back("DISPLAY=" + *display);
+    entries.push_back("XDG_RUNTIME_DIR=" + runtime_directory.path().string());
+    if (launch.display) {
+        entries.push_back("DISPLAY=" + *launch.display);
+    }
+    // The launch's own entries win over the sealed ones.
+    for (const std::string& extra : launch.environment) {
+        const std::string name = extra.substr(0, extra.find('='));
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&name](const std::string& entry) { return names_variable(entry, name); }),
+                      entries.end());
+        entries.push_back(extra);
     }
     return entries;
 }
@@ -106,6 +132,21 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 
 }  // namespace
 
+TempDirectory::TempDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "app-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        fail("mkdtemp", errno);
+    }
+    path_ = pattern;
+}
+
+TempDirectory::~TempDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> app_command() { return {APP_COMMAND}; }
+
 Outcome run(const Launch& launch) {
     const TempFile out;
     const TempFile err;
@@ -121,7 +162,8 @@ Outcome run(const Launch& launch) {
     posix_spawnattr_setpgroup(&attributes, 0);
 
     std::vector<std::string> arguments = launch.command;
-    std::vector<std::string> environment = child_environment(launch.display);
+    const TempDirectory runtime_directory;
+    std::vector<std::string> environment = child_environment(launch, runtime_directory);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, arguments.front().c_str(), actions.get(), &attributes,
                                     pointers_to(arguments).data(), pointers_to(environment).data());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,16 +12,37 @@ namespace apptest {
 
 // Where the child's standard output or error goes.
 enum class Stream {
-    File,    // a temporary file, read back after the run
-    Full,    // /dev/full: every write fails with ENOSPC
-    Closed,  // the descriptor is closed when the program starts
+    File,      // a temporary file, read back after the run
+    Full,      // /dev/full: every write fails with ENOSPC
+    Closed,    // the descriptor is closed when the program starts
+    ReadOnly,  // /dev/null opened for reading: every write fails with EBADF
 };
 
+// A directory of its own that is removed with everything in it when it goes out of scope.
+class TempDirectory {
+public:
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    TempDirectory(TempDirectory&&) = delete;
+    TempDirectory& operator=(TempDirectory&&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The child sees the test's environment sealed off from the user's desktop:
+// no display of any kind but the one given, and an empty runtime directory
+// of its own, so that it can reach no Wayland compositor.
 struct Launch {
     std::vector<std::string> command;
     Stream out = Stream::File;
     Stream err = Stream::File;
-    std::optional<std::string> display;  // the child's DISPLAY; unset when empty
+    std::optional<std::string> display;    // the child's DISPLAY; unset when empty
+    std::vector<std::string> environment;  // NAME=value entries set on top of the sealed environment
     std::chrono::seconds timeout{60};
 };
 
@@ -33,6 +55,9 @@ struct Outcome {
 };
 
 Outcome run(const Launch& launch);
+
+// The command that runs the program under test, with any launcher in front of it.
+std::vector<std::string> app_command();
 
 // The whole contents of a file; empty when it cannot be read.
 std::string read_file(const std::string& path);

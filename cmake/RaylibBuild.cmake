@@ -1,5 +1,8 @@
-# Builds raylib from a source tree as a shared library, in its own CMake
-# project so that its global settings, tests and install rules stay its own.
+# Builds raylib from a source tree, in its own CMake project so that its
+# global settings, tests and install rules stay its own. It is a shared
+# library unless RAYLIB_LIBRARY_TYPE says STATIC, as targets without shared
+# libraries need; RAYLIB_TARGET_ARGS holds what a target adds to raylib's
+# own configure, and a toolchain file is passed on.
 include_guard(GLOBAL)
 
 include(ExternalProject)
@@ -8,6 +11,11 @@ include(RaylibDesktopPackages)
 # One build type for raylib in every preset, so that their builds share
 # compiled objects; raylib is rarely the code being debugged.
 set(RAYLIB_BUILD_TYPE "Release" CACHE STRING "Build type of a raylib built here")
+set(RAYLIB_LIBRARY_TYPE "SHARED" CACHE STRING "Kind of library a raylib built here is: SHARED or STATIC")
+set_property(CACHE RAYLIB_LIBRARY_TYPE PROPERTY STRINGS SHARED STATIC)
+if(NOT RAYLIB_LIBRARY_TYPE MATCHES "^(SHARED|STATIC)$")
+  message(FATAL_ERROR "RAYLIB_LIBRARY_TYPE is ${RAYLIB_LIBRARY_TYPE}; it must be SHARED or STATIC.")
+endif()
 
 # Defines raylib::raylib from the tree at source_dir. always_build makes every
 # build look for changes in the tree; origin says where the tree came from.
@@ -26,15 +34,23 @@ function(raylib_build_from_source source_dir always_build origin)
 
   set(prefix "${CMAKE_BINARY_DIR}/_deps/raylib")
   set(install_dir "${prefix}/install")
-  set(library "${install_dir}/lib/${CMAKE_SHARED_LIBRARY_PREFIX}raylib${CMAKE_SHARED_LIBRARY_SUFFIX}")
+  set(library "${install_dir}/lib/${CMAKE_${RAYLIB_LIBRARY_TYPE}_LIBRARY_PREFIX}raylib${CMAKE_${RAYLIB_LIBRARY_TYPE}_LIBRARY_SUFFIX}")
+  if(RAYLIB_LIBRARY_TYPE STREQUAL "SHARED")
+    set(linkage -DSHARED=ON -DSTATIC=OFF)
+  else()
+    set(linkage -DSHARED=OFF -DSTATIC=ON)
+  endif()
   set(args
       -DCMAKE_BUILD_TYPE=${RAYLIB_BUILD_TYPE}
       -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
       -DCMAKE_INSTALL_LIBDIR=lib
       -DBUILD_EXAMPLES=OFF
-      -DSHARED=ON
-      -DSTATIC=OFF
-      -DUSE_EXTERNAL_GLFW=IF_POSSIBLE)
+      ${linkage}
+      -DUSE_EXTERNAL_GLFW=IF_POSSIBLE
+      ${RAYLIB_TARGET_ARGS})
+  if(CMAKE_TOOLCHAIN_FILE)
+    list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}")
+  endif()
 
   ExternalProject_Add(raylib_build
     SOURCE_DIR "${source_dir}"
@@ -52,7 +68,7 @@ function(raylib_build_from_source source_dir always_build origin)
 
   # The include directory must exist when the build is generated, before raylib is installed into it.
   file(MAKE_DIRECTORY "${install_dir}/include")
-  add_library(raylib::raylib SHARED IMPORTED GLOBAL)
+  add_library(raylib::raylib ${RAYLIB_LIBRARY_TYPE} IMPORTED GLOBAL)
   set_target_properties(raylib::raylib PROPERTIES
     IMPORTED_LOCATION "${library}"
     INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include")
@@ -64,5 +80,6 @@ function(raylib_build_from_source source_dir always_build origin)
   else()
     set(glfw "raylib's bundled GLFW")
   endif()
-  message(STATUS "raylib: ${version}, built here as a shared library with ${glfw}, from ${origin}")
+  string(TOLOWER "${RAYLIB_LIBRARY_TYPE}" kind)
+  message(STATUS "raylib: ${version}, built here as a ${kind} library with ${glfw}, from ${origin}")
 endfunction()

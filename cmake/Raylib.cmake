@@ -1,5 +1,5 @@
-# Provides raylib::raylib, a shared raylib, and RAYLIB_LIBRARY_FILE, its
-# library file, from the first of:
+# Provides raylib::raylib, a shared raylib, RAYLIB_LIBRARY_FILE, its library
+# file, and RAYLIB_VERSION, its version, from the first of:
 #   1. a raylib source tree named in RAYLIB_SOURCE_DIR, built here;
 #   2. an installed raylib 2.5 or newer, found as a CMake package or by pkg-config;
 #   3. the pinned raylib source, fetched once into RAYLIB_CACHE_DIR and built here.
@@ -40,6 +40,7 @@ if(RAYLIB_USE_INSTALLED)
     _raylib_shared_library("${_raylib_location}" RAYLIB_LIBRARY_FILE)
     if(RAYLIB_LIBRARY_FILE)
       add_library(raylib::raylib ALIAS raylib)
+      set(RAYLIB_VERSION "${raylib_VERSION}")
       message(STATUS "raylib: ${raylib_VERSION}, installed, found as a CMake package: ${RAYLIB_LIBRARY_FILE}")
       return()
     endif()
@@ -51,6 +52,7 @@ if(RAYLIB_USE_INSTALLED)
     _raylib_shared_library("${RAYLIB_PC_LINK_LIBRARIES}" RAYLIB_LIBRARY_FILE)
     if(RAYLIB_PC_FOUND AND RAYLIB_LIBRARY_FILE)
       add_library(raylib::raylib ALIAS PkgConfig::RAYLIB_PC)
+      set(RAYLIB_VERSION "${RAYLIB_PC_VERSION}")
       message(STATUS "raylib: ${RAYLIB_PC_VERSION}, installed, found by pkg-config: ${RAYLIB_LIBRARY_FILE}")
       return()
     endif()

@@ -2,7 +2,8 @@
 # global settings, tests and install rules stay its own. It is a shared
 # library unless RAYLIB_LIBRARY_TYPE says STATIC, as targets without shared
 # libraries need; RAYLIB_TARGET_ARGS holds what a target adds to raylib's
-# own configure, and a toolchain file is passed on.
+# own configure, and a toolchain file is passed on. raylib 2.5 to 6.0 are
+# told what they need in each version's own terms.
 include_guard(GLOBAL)
 
 include(ExternalProject)
@@ -17,36 +18,133 @@ if(NOT RAYLIB_LIBRARY_TYPE MATCHES "^(SHARED|STATIC)$")
   message(FATAL_ERROR "RAYLIB_LIBRARY_TYPE is ${RAYLIB_LIBRARY_TYPE}; it must be SHARED or STATIC.")
 endif()
 
-# Defines raylib::raylib from the tree at source_dir. always_build makes every
-# build look for changes in the tree; origin says where the tree came from.
-function(raylib_build_from_source source_dir always_build origin)
-  raylib_require_desktop_packages()
-
-  # Older trees define the version in config.h, newer ones in raylib.h.
-  set(version "of unknown version")
+# Sets out_var to the tree's raylib version, MAJOR.MINOR, or stops configure
+# when the tree gives none this project can build.
+function(_raylib_tree_version source_dir out_var)
+  # Newer trees define it in raylib.h, older ones in config.h.
+  set(version "")
   foreach(header raylib.h config.h)
-    file(STRINGS "${source_dir}/src/${header}" version_line REGEX "^#define RAYLIB_VERSION[ \t]+\"")
-    if(version_line)
-      string(REGEX REPLACE "^#define RAYLIB_VERSION[ \t]+\"([^\"]*)\".*" "\\1" version "${version_line}")
+    file(STRINGS "${source_dir}/src/${header}" line REGEX "^#define RAYLIB_VERSION[ \t]+\"")
+    if(line)
+      string(REGEX REPLACE "^#define RAYLIB_VERSION[ \t]+\"([^\"]*)\".*" "\\1" version "${line}")
       break()
     endif()
   endforeach()
+  if(NOT version MATCHES "^[0-9]+\\.[0-9]+" OR version VERSION_LESS 2.5)
+    message(FATAL_ERROR "The raylib tree at ${source_dir} gives its version as \"${version}\" in src/raylib.h "
+                        "or src/config.h; this project builds raylib 2.5 to 6.0.")
+  endif()
+  set(${out_var} "${version}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to raylib's arguments for the library type asked for, in the
+# tree's own terms, or stops configure when the tree has no such switch: a
+# link that fails later would say far less.
+function(_raylib_linkage_args source_dir version out_var)
+  if(version VERSION_GREATER_EQUAL 4.0)
+    # From 4.0 on raylib builds one library and follows CMake's own switch.
+    set(switch BUILD_SHARED_LIBS)
+    if(RAYLIB_LIBRARY_TYPE STREQUAL "SHARED")
+      set(args -DBUILD_SHARED_LIBS=ON)
+    else()
+      set(args -DBUILD_SHARED_LIBS=OFF)
+    endif()
+  else()
+    set(switch SHARED)
+    if(RAYLIB_LIBRARY_TYPE STREQUAL "SHARED")
+      set(args -DSHARED=ON -DSTATIC=OFF)
+    else()
+      set(args -DSHARED=OFF -DSTATIC=ON)
+    endif()
+  endif()
+
+  set(build_files "")
+  foreach(file CMakeLists.txt CMakeOptions.txt src/CMakeLists.txt)
+    if(EXISTS "${source_dir}/${file}")
+      file(READ "${source_dir}/${file}" text)
+      string(APPEND build_files "${text}")
+    endif()
+  endforeach()
+  if(NOT build_files MATCHES "[( ]${switch}[ )]")
+    string(TOLOWER "${RAYLIB_LIBRARY_TYPE}" kind)
+    message(FATAL_ERROR "The raylib ${version} tree at ${source_dir} has no ${switch} option in its CMake build, "
+                        "which raylib ${version} takes to build a ${kind} library, so it cannot give one. "
+                        "Name an unmodified raylib source tree, or use an installed raylib.")
+  endif()
+  set(${out_var} ${args} PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the dotted version that the header's #defines of
+# <prefix>MAJOR, MINOR and REVISION give.
+function(_raylib_header_version header prefix out_var)
+  set(parts "")
+  foreach(part MAJOR MINOR REVISION)
+    file(STRINGS "${header}" line REGEX "^#define ${prefix}${part}[ \t]+[0-9]+")
+    string(REGEX REPLACE ".*[ \t]([0-9]+).*" "\\1" number "${line}")
+    list(APPEND parts "${number}")
+  endforeach()
+  list(JOIN parts "." version)
+  set(${out_var} "${version}" PARENT_SCOPE)
+endfunction()
+
+# Chooses the GLFW raylib is built with and tells raylib, so that what the
+# configure line says is what was used: the installed GLFW when it is as new
+# as the tree asks for, raylib's bundled copy otherwise. Sets out_args to
+# raylib's arguments and out_text to the GLFW's description.
+function(_raylib_choose_glfw source_dir version out_args out_text)
+  set(needed "")
+  foreach(file cmake/GlfwImport.cmake src/CMakeLists.txt)
+    if(EXISTS "${source_dir}/${file}")
+      file(STRINGS "${source_dir}/${file}" line REGEX "find_package\\(glfw3 [0-9.]+")
+      if(line)
+        list(GET line 0 line)
+        string(REGEX REPLACE ".*find_package\\(glfw3 ([0-9.]+).*" "\\1" needed "${line}")
+        break()
+      endif()
+    endif()
+  endforeach()
+
+  find_package(glfw3 QUIET)
+  set(bundled_header "${source_dir}/src/external/glfw/include/GLFW/glfw3.h")
+  if(needed AND glfw3_FOUND AND glfw3_VERSION VERSION_GREATER_EQUAL needed)
+    set(${out_args} -DUSE_EXTERNAL_GLFW=ON "-Dglfw3_DIR=${glfw3_DIR}" PARENT_SCOPE)
+    set(${out_text} "the installed GLFW ${glfw3_VERSION}" PARENT_SCOPE)
+    raylib_require_desktop_packages(FALSE)
+  elseif(EXISTS "${bundled_header}")
+    _raylib_header_version("${bundled_header}" "GLFW_VERSION_" bundled)
+    set(${out_args} -DUSE_EXTERNAL_GLFW=OFF PARENT_SCOPE)
+    set(${out_text} "raylib's bundled GLFW ${bundled}" PARENT_SCOPE)
+    raylib_require_desktop_packages(TRUE)
+  else()
+    if(glfw3_FOUND)
+      set(installed "the installed GLFW is ${glfw3_VERSION}")
+    else()
+      set(installed "no installed GLFW was found")
+    endif()
+    message(FATAL_ERROR "raylib ${version} needs GLFW ${needed} or newer; ${installed}, and the tree at "
+                        "${source_dir} has no bundled copy in src/external/glfw. Install GLFW ${needed} or newer "
+                        "and name its prefix in CMAKE_PREFIX_PATH, or put GLFW's source in src/external/glfw.")
+  endif()
+endfunction()
+
+# Defines raylib::raylib from the tree at source_dir, and sets RAYLIB_VERSION
+# and RAYLIB_LIBRARY_FILE. always_build makes every build look for changes in
+# the tree; origin says where the tree came from.
+function(raylib_build_from_source source_dir always_build origin)
+  _raylib_tree_version("${source_dir}" version)
+  _raylib_linkage_args("${source_dir}" "${version}" linkage)
+  _raylib_choose_glfw("${source_dir}" "${version}" glfw_args glfw)
 
   set(prefix "${CMAKE_BINARY_DIR}/_deps/raylib")
   set(install_dir "${prefix}/install")
   set(library "${install_dir}/lib/${CMAKE_${RAYLIB_LIBRARY_TYPE}_LIBRARY_PREFIX}raylib${CMAKE_${RAYLIB_LIBRARY_TYPE}_LIBRARY_SUFFIX}")
-  if(RAYLIB_LIBRARY_TYPE STREQUAL "SHARED")
-    set(linkage -DSHARED=ON -DSTATIC=OFF)
-  else()
-    set(linkage -DSHARED=OFF -DSTATIC=ON)
-  endif()
   set(args
       -DCMAKE_BUILD_TYPE=${RAYLIB_BUILD_TYPE}
       -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
       -DCMAKE_INSTALL_LIBDIR=lib
       -DBUILD_EXAMPLES=OFF
       ${linkage}
-      -DUSE_EXTERNAL_GLFW=IF_POSSIBLE
+      ${glfw_args}
       ${RAYLIB_TARGET_ARGS})
   if(CMAKE_TOOLCHAIN_FILE)
     list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}")
@@ -74,12 +172,8 @@ function(raylib_build_from_source source_dir always_build origin)
     INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include")
   add_dependencies(raylib::raylib raylib_build)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
+  set(RAYLIB_VERSION "${version}" PARENT_SCOPE)
 
-  if(glfw3_FOUND)
-    set(glfw "the installed GLFW ${glfw3_VERSION}")
-  else()
-    set(glfw "raylib's bundled GLFW")
-  endif()
   string(TOLOWER "${RAYLIB_LIBRARY_TYPE}" kind)
   message(STATUS "raylib: ${version}, built here as a ${kind} library with ${glfw}, from ${origin}")
 endfunction()

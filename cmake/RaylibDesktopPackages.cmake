@@ -5,13 +5,10 @@ include_guard(GLOBAL)
 
 include(CheckIncludeFileCXX)
 
-function(raylib_require_desktop_packages)
-  find_package(glfw3 3.2.1 QUIET)
-  set(glfw3_FOUND "${glfw3_FOUND}" PARENT_SCOPE)
-  set(glfw3_VERSION "${glfw3_VERSION}" PARENT_SCOPE)
-
+# bundled_glfw says whether raylib builds its bundled GLFW.
+function(raylib_require_desktop_packages bundled_glfw)
   set(needed "GL/gl.h=libgl-dev")
-  if(NOT glfw3_FOUND)
+  if(bundled_glfw)
     # raylib then builds its bundled GLFW, which needs the X11 headers itself.
     list(APPEND needed
          "X11/Xlib.h=libx11-dev"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds raylib 6.0 and GLFW 3.4 from the checked source archives in SOURCES
+# into OUT, once: later runs with the same archives and this same script find
+# OUT complete and do nothing. OUT then holds the three setups a user may bring:
+#   installed/         GLFW 3.4 (static, X11 and Wayland) and a shared raylib 6.0, with
+#                      their CMake packages and pkg-config files
+#   pkgconfig-only/    the same install without any CMake package files
+#   raylib-source/     raylib 6.0's source tree with GLFW 3.4 in src/external/glfw
+# Usage: scripts/third-party-raylib.sh SOURCES OUT
+set -euo pipefail
+
+if (($# != 2)); then
+    echo "usage: $0 SOURCES OUT" >&2
+    exit 2
+fi
+sources="$(cd "$1" && pwd)"
+out="$2"
+script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+
+say() { echo "third-party: $*" >&2; }
+
+(cd "$sources" && sha256sum --quiet --strict -c SHA256SUMS) >&2 || {
+    say "the archives in $sources do not match their SHA256SUMS; refusing to build them"
+    exit 1
+}
+stamp="$(cat "$sources/SHA256SUMS" "$script" | sha256sum | cut -d' ' -f1)"
+
+mkdir -p "$(dirname "$out")"
+# One build at a time; a second caller waits and then finds it done.
+exec 9>"$out.lock"
+flock 9
+if [[ -f "$out/.stamp" && "$(<"$out/.stamp")" == "$stamp" ]]; then
+    say "raylib 6.0 and GLFW 3.4 are already built in $out"
+    exit 0
+fi
+
+# Build beside OUT and move it into place whole, so an interrupted build never looks complete.
+work="$(mktemp -d "$out.build-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+tar -xzf "$sources/glfw3_3.4.orig.tar.gz" -C "$work"
+tar -xzf "$sources/raylib_6.0+ds.orig.tar.gz" -C "$work"
+glfw_tree="$work/glfw-3.4"
+raylib_tree="$work/raylib-6.0+ds"
+stage="$work/out"
+installed="$stage/installed"
+mkdir -p "$stage"
+
+build() {
+    local name="$1" tree="$2"
+    shift 2
+    say "building $name"
+    cmake -S "$tree" -B "$work/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$installed" -DCMAKE_INSTALL_LIBDIR=lib "$@" >"$work/$name.log" 2>&1 &&
+        cmake --build "$work/build-$name" >>"$work/$name.log" 2>&1 &&
+        cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1 || {
+        cat "$work/$name.log" >&2
+        say "building $name failed"
+        exit 1
+    }
+}
+build "GLFW 3.4" "$glfw_tree" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+    -DGLFW_BUILD_X11=ON -DGLFW_BUILD_WAYLAND=ON -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+build "raylib 6.0" "$raylib_tree" -DBUILD_SHARED_LIBS=ON -DUSE_EXTERNAL_GLFW=ON -DBUILD_EXAMPLES=OFF \
+    -DCMAKE_PREFIX_PATH="$installed"
+
+cp -a "$installed" "$stage/pkgconfig-only"
+rm -rf "$stage/pkgconfig-only/lib/cmake"
+cp -a "$raylib_tree" "$stage/raylib-source"
+cp -a "$glfw_tree" "$stage/raylib-source/src/external/glfw"
+
+# Package files record the prefix they were installed to; each copy names its own final place.
+for prefix in installed pkgconfig-only; do
+    grep -rlI "$installed" "$stage/$prefix" | xargs -r sed -i "s|$installed|$out/$prefix|g"
+done
+
+echo "$stamp" >"$stage/.stamp"
+rm -rf "$out"
+mv "$stage" "$out"
+say "raylib 6.0 and GLFW 3.4 built in $out"

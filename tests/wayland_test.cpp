@@ -1,0 +1,91 @@
+// On a Wayland desktop the program's window is a native Wayland window, not
+// one of XWayland's; with no desktop at all it still ends cleanly. These
+// tests open the seal of the child's environment on purpose, here alone.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "support/process.hpp"
+#include "support/weston.hpp"
+#include "support/x_server.hpp"
+
+namespace apptest {
+namespace {
+
+const std::string console_line = "Edit source/app to start your project.\n";
+
+// What the compositor saw of the program's one toplevel window.
+struct Toplevel {
+    int titled_he = 0;            // set_title("He") requests
+    bool min_600_by_600 = false;  // raylib's window is not resizable: its size is its least and its most
+    bool max_600_by_600 = false;
+    std::string object;  // its id, the same on the client's side
+};
+
+// Reads the client that titled a toplevel "He" out of the compositor's
+// protocol log, and follows that client's toplevel.
+Toplevel toplevel_titled_he(const std::string& log) {
+    Toplevel seen;
+    std::smatch match;
+    const std::regex title(R"(client (0x[0-9a-f]+) rq (xdg_toplevel@\d+)\.set_title\("He"\))");
+    if (!std::regex_search(log, match, title)) {
+        return seen;
+    }
+    seen.object = match[2];
+    const std::string request = "client " + match[1].str() + " rq " + seen.object + ".";
+    for (const std::string& line : lines_of(log)) {
+        const std::size_t at = line.find(request);
+        if (at == std::string::npos) {
+            continue;
+        }
+        const std::string call = line.substr(at + request.size());
+        seen.titled_he += call == R"(set_title("He"))" ? 1 : 0;
+        seen.min_600_by_600 = seen.min_600_by_600 || call == "set_min_size(600, 600)";
+        seen.max_600_by_600 = seen.max_600_by_600 || call == "set_max_size(600, 600)";
+    }
+    return seen;
+}
+
+TEST(Wayland, WindowOf600By600TitledHeOpensThroughTheCompositor) {
+    const XServer server;
+    const Weston weston(server);
+    Launch launch;
+    launch.command = app_command();
+    // A Wayland desktop with an X server beside it, as XWayland would be: the window must still be Wayland's.
+    launch.display = server.display();
+    launch.environment = {"XDG_RUNTIME_DIR=" + weston.runtime_directory(), "WAYLAND_DISPLAY=" + Weston::socket(),
+                          "XDG_SESSION_TYPE=wayland", "WAYLAND_DEBUG=client"};
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_FALSE(outcome.signal.has_value());
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, console_line);
+    const Toplevel seen = toplevel_titled_he(weston.log());
+    EXPECT_EQ(seen.titled_he, 1) << weston.log();
+    EXPECT_TRUE(seen.min_600_by_600 && seen.max_600_by_600) << weston.log();
+    // GLFW ends its connection without sending its last requests, so only the program's own
+    // protocol trace shows that it closed the window; the compositor sees it disconnect.
+    EXPECT_NE(outcome.err.find("-> " + seen.object + ".destroy()"), std::string::npos) << outcome.err;
+}
+
+TEST(Wayland, NoCompositorAndNoXServerEndWithStatusOneAfterTheLine) {
+    const TempDirectory empty_runtime_directory;
+    Launch launch;
+    launch.command = app_command();
+    launch.environment = {"XDG_RUNTIME_DIR=" + empty_runtime_directory.path().string(), "WAYLAND_DISPLAY=wayland-test",
+                          "XDG_SESSION_TYPE=wayland"};
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_FALSE(outcome.signal.has_value()) << "signal " << outcome.signal.value_or(0);
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(outcome.out, console_line);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -127,8 +127,9 @@ function(_raylib_choose_glfw source_dir version out_args out_text)
   endif()
 endfunction()
 
-# Defines raylib::raylib from the tree at source_dir, and sets RAYLIB_VERSION
-# and RAYLIB_LIBRARY_FILE. always_build makes every build look for changes in
+# Defines raylib::raylib from the tree at source_dir, and sets RAYLIB_VERSION,
+# RAYLIB_LIBRARY_FILE, RAYLIB_GLFW (the GLFW it uses) and RAYLIB_CONFIGURE_LOG
+# (raylib's own configure output). always_build makes every build look for changes in
 # the tree; origin says where the tree came from.
 function(raylib_build_from_source source_dir always_build origin)
   _raylib_tree_version("${source_dir}" version)
@@ -173,6 +174,8 @@ function(raylib_build_from_source source_dir always_build origin)
   add_dependencies(raylib::raylib raylib_build)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
   set(RAYLIB_VERSION "${version}" PARENT_SCOPE)
+  set(RAYLIB_GLFW "${glfw}" PARENT_SCOPE)
+  set(RAYLIB_CONFIGURE_LOG "${prefix}/src/raylib_build-stamp/raylib_build-configure-out.log" PARENT_SCOPE)
 
   string(TOLOWER "${RAYLIB_LIBRARY_TYPE}" kind)
   message(STATUS "raylib: ${version}, built here as a ${kind} library with ${glfw}, from ${origin}")

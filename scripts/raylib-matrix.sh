@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the whole test suite against raylib 6.0 as users bring it: installed
+# and found as a CMake package (with the native Wayland tests), installed and
+# found by pkg-config alone, and as a source tree. raylib 6.0 and GLFW 3.4 are
+# built once from the archives in SOURCES (default: ../shared/third-party)
+# and cached outside the clone. The pinned raylib 3.5.0 is tested by
+# scripts/check.sh, which CI runs last.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+sources="${1:-../shared/third-party}"
+
+say() { echo "raylib-matrix: $*" >&2; }
+
+if [[ ! -d "$sources" ]]; then
+    say "$sources is absent, so the raylib 6.0 legs (installed, pkg-config only, source tree, Wayland) are skipped"
+    exit 0
+fi
+
+scripts/setup.sh --tests --wayland
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/raylib-starter/third-party-raylib-6.0"
+scripts/third-party-raylib.sh "$sources" "$cache"
+
+leg() {
+    local name="$1" start=$SECONDS
+    shift
+    say "the suite against $name"
+    scripts/test.sh ci "$@"
+    say "the suite passed against $name in $((SECONDS - start)) s"
+}
+leg "raylib 6.0 installed, found as a CMake package, with the Wayland tests" --raylib "$cache/installed" \
+    -DTEST_WAYLAND=ON
+leg "raylib 6.0 installed, found by pkg-config alone" --raylib "$cache/pkgconfig-only"
+leg "a raylib 6.0 source tree" --raylib "$cache/raylib-source"

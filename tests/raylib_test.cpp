@@ -1,8 +1,12 @@
-// The program runs on the raylib this build chose, and a raylib built here
-// uses the GLFW the configure said it would.
+// The program runs on the raylib this build chose, a raylib built here uses
+// the GLFW the configure said it would, and a raylib tree that cannot give a
+// shared library stops the configure with the reason.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -25,7 +29,8 @@ TEST(Raylib, ProgramRunsOnTheVersionTheBuildChose) {
         << outcome.err;
     // The build knows MAJOR.MINOR or MAJOR.MINOR.PATCH; raylib says MAJOR.MINOR.
     const std::string built = RAYLIB_BUILD_VERSION;
-    EXPECT_EQ(built.substr(0, match[1].length()), match[1].str()) << "built against " << built;
+    const std::string running = match[1];
+    EXPECT_EQ(built.substr(0, running.size()), running) << "built against " << built;
 }
 
 TEST(Raylib, BuiltHereWithTheGlfwTheConfigureNamed) {
@@ -41,6 +46,68 @@ TEST(Raylib, BuiltHereWithTheGlfwTheConfigureNamed) {
     const char* raylib_says = bundled ? "Using raylib's GLFW" : "Using external GLFW";
     EXPECT_NE(configure.find(raylib_says), std::string::npos) << "the configure said " << named << "\n" << configure;
 }
+
+struct UnbuildableTree {
+    const char* name;
+    const char* version_line;   // raylib.h's
+    const char* build_options;  // CMakeOptions.txt
+    const char* glfw_import;    // cmake/GlfwImport.cmake
+    bool bundled_glfw;          // whether src/external/glfw is there
+    const char* reason;         // what the configure must say
+};
+
+void PrintTo(const UnbuildableTree& tree, std::ostream* stream) { *stream << tree.name; }
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+class Unbuildable : public testing::TestWithParam<UnbuildableTree> {};
+
+TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
+    const UnbuildableTree& tree = GetParam();
+    const TempDirectory scratch;
+    const std::filesystem::path source = scratch.path() / "raylib";
+    write_file(source / "CMakeLists.txt", "cmake_minimum_required(VERSION 3.5)\nproject(raylib C)\n");
+    write_file(source / "CMakeOptions.txt", tree.build_options);
+    write_file(source / "cmake" / "GlfwImport.cmake", tree.glfw_import);
+    write_file(source / "src" / "raylib.h", std::string(tree.version_line) + "\n");
+    if (tree.bundled_glfw) {
+        write_file(source / "src" / "external" / "glfw" / "include" / "GLFW" / "glfw3.h", "");
+    }
+
+    Launch configure;
+    configure.command = {CMAKE_PATH,
+                         "-S",
+                         PROJECT_SOURCE_DIR,
+                         "-B",
+                         (scratch.path() / "build").string(),
+                         "-DBUILD_TESTING=OFF",
+                         "-DRAYLIB_SOURCE_DIR=" + source.string()};
+    const Outcome outcome = run(configure);
+
+    EXPECT_NE(outcome.exit_code, 0);
+    // CMake wraps long messages; the reason is read with the line breaks taken out.
+    const std::string said = std::regex_replace(outcome.err, std::regex(R"(\n\s*)"), " ");
+    EXPECT_NE(said.find(tree.reason), std::string::npos) << outcome.err;
+}
+
+constexpr const char* raylib_6_0 = "#define RAYLIB_VERSION  \"6.0\"";
+constexpr const char* shared_switch = "option(BUILD_SHARED_LIBS \"Build raylib as a shared library\" OFF)\n";
+constexpr const char* needs_glfw_3_4 = "find_package(glfw3 3.4 QUIET)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, Unbuildable,
+    testing::Values(UnbuildableTree{"NoSharedSwitch", raylib_6_0, "", needs_glfw_3_4, true,
+                                    "has no BUILD_SHARED_LIBS option"},
+                    UnbuildableTree{"NoGlfwNewEnough", raylib_6_0, shared_switch, "find_package(glfw3 99.0 QUIET)\n",
+                                    false, "raylib 6.0 needs GLFW 99.0 or newer"},
+                    UnbuildableTree{"NoVersion", "#define RAYLIB_VERSION_MAJOR 6", shared_switch, needs_glfw_3_4, true,
+                                    "this project builds raylib 2.5 to 6.0"},
+                    UnbuildableTree{"TooOld", "#define RAYLIB_VERSION  \"2.0\"", "option(SHARED \"\" OFF)\n",
+                                    needs_glfw_3_4, true, "this project builds raylib 2.5 to 6.0"}),
+    [](const testing::TestParamInfo<UnbuildableTree>& case_info) { return case_info.param.name; });
 
 }  // namespace
 }  // namespace apptest

@@ -48,7 +48,16 @@ Toplevel toplevel_titled_he(const std::string& log) {
     return seen;
 }
 
-TEST(Wayland, WindowOf600By600TitledHeOpensThroughTheCompositor) {
+class Wayland : public testing::Test {
+protected:
+    void SetUp() override {
+        if (TEST_WAYLAND == 0) {
+            GTEST_SKIP() << "configure with -DTEST_WAYLAND=ON and a raylib whose GLFW has Wayland to run these";
+        }
+    }
+};
+
+TEST_F(Wayland, WindowOf600By600TitledHeOpensThroughTheCompositor) {
     const XServer server;
     const Weston weston(server);
     Launch launch;
@@ -69,10 +78,12 @@ TEST(Wayland, WindowOf600By600TitledHeOpensThroughTheCompositor) {
     EXPECT_TRUE(seen.min_600_by_600 && seen.max_600_by_600) << weston.log();
     // GLFW ends its connection without sending its last requests, so only the program's own
     // protocol trace shows that it closed the window; the compositor sees it disconnect.
-    EXPECT_NE(outcome.err.find("-> " + seen.object + ".destroy()"), std::string::npos) << outcome.err;
+    EXPECT_TRUE(!seen.object.empty() && outcome.err.find("-> " + seen.object + ".destroy()") != std::string::npos)
+        << "the program did not destroy its toplevel\n"
+        << outcome.err;
 }
 
-TEST(Wayland, NoCompositorAndNoXServerEndWithStatusOneAfterTheLine) {
+TEST_F(Wayland, NoCompositorAndNoXServerEndWithStatusOneAfterTheLine) {
     const TempDirectory empty_runtime_directory;
     Launch launch;
     launch.command = app_command();

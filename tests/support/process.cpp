@@ -120,6 +120,8 @@ std::vector<std::string> child_environment(const Launch& launch, const TempDirec
     return entries;
 }
 
+}  // namespace
+
 std::vector<char*> pointers_to(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
     pointers.reserve(strings.size() + 1);
@@ -129,8 +131,6 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
     pointers.push_back(nullptr);
     return pointers;
 }
-
-}  // namespace
 
 TempDirectory::TempDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "app-test-XXXXXX").string();

@@ -59,6 +59,9 @@ Outcome run(const Launch& launch);
 // The command that runs the program under test, with any launcher in front of it.
 std::vector<std::string> app_command();
 
+// An argv- or envp-style array of the strings, ended by a null pointer; valid while the strings are.
+std::vector<char*> pointers_to(std::vector<std::string>& strings);
+
 // The whole contents of a file; empty when it cannot be read.
 std::string read_file(const std::string& path);
 

@@ -33,17 +33,6 @@ Weston::Weston(const XServer& server) {
     // Only what it needs, so that it can reach no display of the user's.
     std::vector<std::string> environment{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + runtime,
                                          "PATH=/usr/bin:/bin"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-
     posix_spawn_file_actions_t actions{};
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -54,7 +43,8 @@ Weston::Weston(const XServer& server) {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    const int spawned = posix_spawn(&pid_, WESTON_PATH, &actions, &attributes, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid_, WESTON_PATH, &actions, &attributes, pointers_to(arguments).data(),
+                                    pointers_to(environment).data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {

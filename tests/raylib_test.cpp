@@ -87,10 +87,10 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
                          "-DRAYLIB_SOURCE_DIR=" + source.string()};
     const Outcome outcome = run(configure);
 
-    EXPECT_NE(outcome.exit_code, 0);
+    EXPECT_NE(outcome.exit_code, 0) << "the configure went on";
     // CMake wraps long messages; the reason is read with the line breaks taken out.
     const std::string said = std::regex_replace(outcome.err, std::regex(R"(\n\s*)"), " ");
-    EXPECT_NE(said.find(tree.reason), std::string::npos) << outcome.err;
+    EXPECT_TRUE(said.find(tree.reason) != std::string::npos) << "no \"" << tree.reason << "\" in:\n" << outcome.err;
 }
 
 constexpr const char* raylib_6_0 = "#define RAYLIB_VERSION  \"6.0\"";

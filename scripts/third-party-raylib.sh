@@ -14,16 +14,19 @@ if (($# != 2)); then
     exit 2
 fi
 sources="$(cd "$1" && pwd)"
-out="$2"
-script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+out="$(realpath -m "$2")"
+script="$(realpath "${BASH_SOURCE[0]}")"
 
 say() { echo "third-party: $*" >&2; }
 
-(cd "$sources" && sha256sum --quiet --strict -c SHA256SUMS) >&2 || {
-    say "the archives in $sources do not match their SHA256SUMS; refusing to build them"
+# The archives' SHA-256 sums are pinned here, not read from beside them.
+pinned="c038d34200234d071fae9345bc455e4a8f2f544ab60150765d7704e08f3dac01  glfw3_3.4.orig.tar.gz
+48063be6305afd417a7f44fc588b2f266354cb30c0073ba8fb503d5a0429688e  raylib_6.0+ds.orig.tar.gz"
+(cd "$sources" && sha256sum --quiet --strict -c - <<<"$pinned") >&2 || {
+    say "the archives in $sources do not have the pinned SHA-256 sums; refusing to build them"
     exit 1
 }
-stamp="$(cat "$sources/SHA256SUMS" "$script" | sha256sum | cut -d' ' -f1)"
+stamp="$(cat - "$script" <<<"$pinned" | sha256sum | cut -d' ' -f1)"
 
 mkdir -p "$(dirname "$out")"
 # One build at a time; a second caller waits and then finds it done.

@@ -96,6 +96,7 @@ TEST_F(Wayland, NoCompositorAndNoXServerEndWithStatusOneAfterTheLine) {
     EXPECT_FALSE(outcome.signal.has_value()) << "signal " << outcome.signal.value_or(0);
     EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_EQ(outcome.out, console_line);
+    EXPECT_NE(outcome.err.find("Error: The window could not be opened"), std::string::npos) << outcome.err;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ sources="${1:-../shared/third-party}"
 say() { echo "raylib-matrix: $*" >&2; }
 
 if [[ ! -d "$sources" ]]; then
-    say "$sources is absent, so the raylib 6.0 legs (installed, pkg-config only, source tree, Wayland) are skipped"
+    say "$sources is absent, so the raylib 6.0 legs (installed, pkg-config only, source tree, Wayland) are skipped;" \
+        "the pinned raylib 3.5.0 leg runs in scripts/check.sh"
     exit 0
 fi
 
@@ -31,3 +32,4 @@ leg "raylib 6.0 installed, found as a CMake package, with the Wayland tests" --r
     -DTEST_WAYLAND=ON
 leg "raylib 6.0 installed, found by pkg-config alone" --raylib "$cache/pkgconfig-only"
 leg "a raylib 6.0 source tree" --raylib "$cache/raylib-source"
+say "the pinned raylib 3.5.0 leg runs in scripts/check.sh"

@@ -49,17 +49,18 @@ installed="$stage/installed"
 mkdir -p "$stage"
 
 build() {
-    local name="$1" tree="$2"
+    local name="$1" tree="$2" log="$work/build-$1.log"
     shift 2
     say "building $name"
-    cmake -S "$tree" -B "$work/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$installed" -DCMAKE_INSTALL_LIBDIR=lib "$@" >"$work/$name.log" 2>&1 &&
-        cmake --build "$work/build-$name" >>"$work/$name.log" 2>&1 &&
-        cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1 || {
-        cat "$work/$name.log" >&2
+    if ! {
+        cmake -S "$tree" -B "$work/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_INSTALL_PREFIX="$installed" -DCMAKE_INSTALL_LIBDIR=lib "$@" &&
+            cmake --build "$work/build-$name" && cmake --install "$work/build-$name"
+    } >"$log" 2>&1; then
+        cat "$log" >&2
         say "building $name failed"
         exit 1
-    }
+    fi
 }
 build "GLFW 3.4" "$glfw_tree" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
     -DGLFW_BUILD_X11=ON -DGLFW_BUILD_WAYLAND=ON -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF

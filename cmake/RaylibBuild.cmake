@@ -6,6 +6,7 @@
 include_guard(GLOBAL)
 
 include(ExternalProject)
+include(Progress)
 include(RaylibDesktopPackages)
 
 # One build type for raylib in every preset, so that their builds share
@@ -61,10 +62,24 @@ function(raylib_build_from_source source_dir always_build origin)
     CMAKE_CACHE_ARGS "-DCMAKE_C_COMPILER_LAUNCHER:STRING=${CMAKE_C_COMPILER_LAUNCHER}"
     BUILD_ALWAYS ${always_build}
     BUILD_BYPRODUCTS "${library}"
+    LOG_DIR "${prefix}/log"
     LOG_CONFIGURE ON
     LOG_BUILD ON
     LOG_INSTALL ON
+    LOG_MERGED_STDOUTERR ON
     LOG_OUTPUT_ON_FAILURE ON)
+
+  # Its output goes to the logs: a line says when the build starts, and one how long it took.
+  set(started "-DSTAMP=${prefix}/log/started")
+  set(progress -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake")
+  ExternalProject_Add_Step(raylib_build announce
+    COMMAND "${CMAKE_COMMAND}" -DPROGRESS=start "${started}"
+            "-DLINE=raylib: building raylib ${version}, about 15 s the first time (log: ${prefix}/log)" ${progress}
+    DEPENDEES mkdir
+    DEPENDERS configure)
+  ExternalProject_Add_Step(raylib_build report
+    COMMAND "${CMAKE_COMMAND}" -DPROGRESS=finish "${started}" "-DLINE=raylib: built in" ${progress}
+    DEPENDEES install)
 
   # The include directory must exist when the build is generated, before raylib is installed into it.
   file(MAKE_DIRECTORY "${install_dir}/include")

@@ -3,6 +3,8 @@
 # something: formatting, a warnings-as-errors build, clang-tidy, cppcheck,
 # the tests under the sanitizers, and last the tests of the hardened build.
 set -euo pipefail
+# Every check talks to standard error: nothing here is the program's own output.
+exec >&2
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 step() { echo "== check: $*" >&2; }

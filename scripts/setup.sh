@@ -107,7 +107,7 @@ status "setup: reading the package lists"
 apt-get update >"$log" 2>&1 || failed "apt-get update"
 install=(apt-get install -y --no-install-recommends "${missing[@]}")
 count=$("${install[@]}" --simulate 2>>"$log" | grep -c '^Inst ') || true
-say "installing ${#missing[@]} Debian packages and what they need ($count in all, about $(((count + 9) / 10)) s); log: $log"
+say "installing $count Debian packages, about $(((count + 9) / 10)) s; log: $log"
 if $live; then
     "${install[@]}" -o APT::Status-Fd=3 >>"$log" 2>&1 3> >(follow_apt_status) || failed "apt-get install"
     wait $!

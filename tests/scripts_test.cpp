@@ -92,8 +92,8 @@ protected:
 
     // Runs one of the copied scripts with the stand-ins' PATH, as an
     // ordinary user when as_user is set.
-    Outcome run_script(const std::vector<std::string>& arguments, std::vector<std::string> environment = {},
-                       bool as_user = false) const {
+    [[nodiscard]] Outcome run_script(const std::vector<std::string>& arguments,
+                                     std::vector<std::string> environment = {}, bool as_user = false) const {
         Launch launch;
         if (as_user && geteuid() == 0) {
             launch.command = {SETPRIV_PATH, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
@@ -212,7 +212,7 @@ void PrintTo(const NonRoot& user, std::ostream* stream) { *stream << user.name; 
 class SetupForAnOrdinaryUser : public Scripts, public testing::WithParamInterface<NonRoot> {
 protected:
     // An apt configuration whose package lists are in the given state.
-    std::string apt_config(Lists state) const {
+    [[nodiscard]] std::string apt_config(Lists state) const {
         const fs::path lists = scratch() / "lists";
         fs::create_directories(lists / "partial");
         if (state != Lists::Empty) {

@@ -62,9 +62,12 @@ function(raylib_build_from_source source_dir always_build origin)
     CMAKE_CACHE_ARGS "-DCMAKE_C_COMPILER_LAUNCHER:STRING=${CMAKE_C_COMPILER_LAUNCHER}"
     BUILD_ALWAYS ${always_build}
     BUILD_BYPRODUCTS "${library}"
+    # The build's own log shows, on failure, its first failed command rather than the last 10 kB.
+    BUILD_COMMAND "${CMAKE_COMMAND}" -DPROGRESS=run "-DLOG=${prefix}/log/raylib_build-build.log"
+                  "-DLINE=raylib's build" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake"
+                  -- "${CMAKE_COMMAND}" --build <BINARY_DIR>
     LOG_DIR "${prefix}/log"
     LOG_CONFIGURE ON
-    LOG_BUILD ON
     LOG_INSTALL ON
     LOG_MERGED_STDOUTERR ON
     LOG_OUTPUT_ON_FAILURE ON)

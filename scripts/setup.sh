@@ -109,7 +109,7 @@ install=(apt-get install -y --no-install-recommends "${missing[@]}")
 count=$("${install[@]}" --simulate 2>>"$log" | grep -c '^Inst ') || true
 say "installing $count Debian packages, about $(((count + 9) / 10)) s; log: $log"
 if $live; then
-    "${install[@]}" -o APT::Status-Fd=3 >>"$log" 2>&1 3> >(follow_apt_status) || failed "apt-get install"
+    "${install[@]}" -o APT::Status-Fd=3 3> >(follow_apt_status) >>"$log" 2>&1 || failed "apt-get install"
     wait $!
 else
     "${install[@]}" >>"$log" 2>&1 || failed "apt-get install"

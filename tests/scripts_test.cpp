@@ -59,6 +59,8 @@ protected:
                  note +
                      "case \" $* \" in *\" --simulate \"*) printf 'Inst a\\nInst b\\nInst c\\n'; exit ;; esac\n"
                      "echo \"Setting up a\"\n"
+                     "[[ \" $* \" == *\" APT::Status-Fd=3 \"* ]] && "
+                     "printf 'dlstatus:1:50:Retrieving\\npmstatus:a:100:Installing a\\n' >&3\n"
                      "[[ \" $* \" == *\" install \"* && -n \"${APT_FAILS:-}\" ]] && "
                      "{ echo \"E: Unable to locate package a\" >&2; exit 100; }\n"
                      "exit 0\n");
@@ -94,6 +96,11 @@ protected:
     // ordinary user when as_user is set.
     [[nodiscard]] Outcome run_script(const std::vector<std::string>& arguments,
                                      std::vector<std::string> environment = {}, bool as_user = false) const {
+        return run(script_launch(arguments, std::move(environment), as_user));
+    }
+
+    [[nodiscard]] Launch script_launch(const std::vector<std::string>& arguments, std::vector<std::string> environment,
+                                       bool as_user = false) const {
         Launch launch;
         if (as_user && geteuid() == 0) {
             launch.command = {SETPRIV_PATH, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
@@ -102,7 +109,7 @@ protected:
         launch.command.insert(launch.command.end(), arguments.begin() + 1, arguments.end());
         environment.push_back("PATH=" + bin_.string());
         launch.environment = std::move(environment);
-        return run(launch);
+        return launch;
     }
 
     [[nodiscard]] std::string calls() const { return read_file(calls_.string()); }
@@ -295,6 +302,23 @@ TEST_F(Scripts, SetupAsRootLogsAptAndSaysWhatItDid) {
         EXPECT_TRUE(std::regex_match(outcome.err, std::regex(root_case.report))) << outcome.err;
         EXPECT_NE(read_file((root() / "build" / "setup.log").string()).find("Setting up a\n"), std::string::npos);
     }
+}
+
+// On a terminal, and only there, apt's progress shows on one line.
+TEST_F(Scripts, SetupAsRootShowsAptsProgressOnATerminalAndNotInTheLog) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "installing takes root";
+    }
+    Launch launch = script_launch({"scripts/setup.sh"}, {"MISSING=libgl-dev", "CI="});
+    // script(1) gives the setup a terminal and copies what it shows to standard output.
+    launch.command = {find_tool("script"), "-qec", launch.command.back(), "/dev/null"};
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("\r\033[Ksetup: installing 100%"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("setup: installed 3 packages in "), std::string::npos) << outcome.out;
+    EXPECT_EQ(read_file((root() / "build" / "setup.log").string()).find("setup: "), std::string::npos);
 }
 
 }  // namespace

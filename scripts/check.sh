@@ -16,8 +16,7 @@ step "formatting (clang-format)"
 clang-format --dry-run --Werror "${sources[@]}"
 
 step "build with warnings as errors"
-cmake --preset ci -DBUILD_TESTING=ON >/dev/null
-cmake --build --preset ci
+scripts/build.sh ci -DBUILD_TESTING=ON
 
 step "clang-tidy"
 mapfile -t units < <(git ls-files '*.cpp')

@@ -53,6 +53,9 @@ function(raylib_build_from_source source_dir always_build origin)
     list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}")
   endif()
 
+  # raylib's output goes to logs; lines say when its build starts and how long it took.
+  set(progress -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake")
+  set(started "-DSTAMP=${prefix}/log/started")
   ExternalProject_Add(raylib_build
     SOURCE_DIR "${source_dir}"
     PREFIX "${prefix}"
@@ -64,17 +67,13 @@ function(raylib_build_from_source source_dir always_build origin)
     BUILD_BYPRODUCTS "${library}"
     # The build's own log shows, on failure, its first failed command rather than the last 10 kB.
     BUILD_COMMAND "${CMAKE_COMMAND}" -DPROGRESS=run "-DLOG=${prefix}/log/raylib_build-build.log"
-                  "-DLINE=raylib's build" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake"
-                  -- "${CMAKE_COMMAND}" --build <BINARY_DIR>
+                  "-DLINE=raylib's build" ${progress} -- "${CMAKE_COMMAND}" --build <BINARY_DIR>
     LOG_DIR "${prefix}/log"
     LOG_CONFIGURE ON
     LOG_INSTALL ON
     LOG_MERGED_STDOUTERR ON
     LOG_OUTPUT_ON_FAILURE ON)
 
-  # Its output goes to the logs: a line says when the build starts, and one how long it took.
-  set(started "-DSTAMP=${prefix}/log/started")
-  set(progress -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake")
   ExternalProject_Add_Step(raylib_build announce
     COMMAND "${CMAKE_COMMAND}" -DPROGRESS=start "${started}"
             "-DLINE=raylib: building raylib ${version}, about 15 s the first time (log: ${prefix}/log)" ${progress}

@@ -7,6 +7,7 @@
 include_guard(GLOBAL)
 
 include(ExternalProject)
+include(Progress)
 include(RaylibDesktopPackages)
 
 # One build type for raylib in every preset, so that their builds share
@@ -151,6 +152,9 @@ function(raylib_build_from_source source_dir always_build origin)
     list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}")
   endif()
 
+  # raylib's output goes to logs; lines say when its build starts and how long it took.
+  set(progress -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake")
+  set(started "-DSTAMP=${prefix}/log/started")
   ExternalProject_Add(raylib_build
     SOURCE_DIR "${source_dir}"
     PREFIX "${prefix}"
@@ -160,10 +164,23 @@ function(raylib_build_from_source source_dir always_build origin)
     CMAKE_CACHE_ARGS "-DCMAKE_C_COMPILER_LAUNCHER:STRING=${CMAKE_C_COMPILER_LAUNCHER}"
     BUILD_ALWAYS ${always_build}
     BUILD_BYPRODUCTS "${library}"
+    # The build's own log shows, on failure, its first failed command rather than the last 10 kB.
+    BUILD_COMMAND "${CMAKE_COMMAND}" -DPROGRESS=run "-DLOG=${prefix}/log/raylib_build-build.log"
+                  "-DLINE=raylib's build" ${progress} -- "${CMAKE_COMMAND}" --build <BINARY_DIR>
+    LOG_DIR "${prefix}/log"
     LOG_CONFIGURE ON
-    LOG_BUILD ON
     LOG_INSTALL ON
+    LOG_MERGED_STDOUTERR ON
     LOG_OUTPUT_ON_FAILURE ON)
+
+  ExternalProject_Add_Step(raylib_build announce
+    COMMAND "${CMAKE_COMMAND}" -DPROGRESS=start "${started}"
+            "-DLINE=raylib: building raylib ${version}, about 15 s the first time (log: ${prefix}/log)" ${progress}
+    DEPENDEES mkdir
+    DEPENDERS configure)
+  ExternalProject_Add_Step(raylib_build report
+    COMMAND "${CMAKE_COMMAND}" -DPROGRESS=finish "${started}" "-DLINE=raylib: built in" ${progress}
+    DEPENDEES install)
 
   # The include directory must exist when the build is generated, before raylib is installed into it.
   file(MAKE_DIRECTORY "${install_dir}/include")

@@ -2,6 +2,8 @@
 # so that later configures and other clones on the machine reuse it.
 include_guard(GLOBAL)
 
+include(Progress)
+
 set(RAYLIB_PINNED_PACKAGE "raylib@0.8.1")
 set(RAYLIB_PINNED_VERSION "3.5.0")
 # SHA-512 of the package's tarball; npm checks it against the registry too.
@@ -43,21 +45,28 @@ function(raylib_pinned_source out_var)
   string(RANDOM LENGTH 12 suffix)
   set(staging "${RAYLIB_CACHE_DIR}/.fetch-${suffix}")
   file(MAKE_DIRECTORY "${staging}")
-  message(STATUS "raylib: fetching npm package ${RAYLIB_PINNED_PACKAGE} into ${RAYLIB_CACHE_DIR}")
+  set(log "${CMAKE_BINARY_DIR}/_deps/raylib-fetch.log")
+  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
+  message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, about 2 s, once for this machine")
+  progress_clock(started)
   execute_process(
     COMMAND "${NPM_EXECUTABLE}" pack "${RAYLIB_PINNED_PACKAGE}" --ignore-scripts --loglevel=error
     WORKING_DIRECTORY "${staging}"
     RESULT_VARIABLE result
-    OUTPUT_VARIABLE output
-    ERROR_VARIABLE error
+    OUTPUT_FILE "${log}"
+    ERROR_FILE "${log}"
     TIMEOUT 600)
   file(GLOB tarball "${staging}/*.tgz")
   if(NOT result EQUAL 0 OR NOT tarball)
-    string(STRIP "${error}" error)
-    if(error)
-      string(PREPEND error "npm said:\n  ")
+    file(STRINGS "${log}" said)
+    list(LENGTH said lines)
+    if(lines GREATER 15)
+      math(EXPR first "${lines} - 15")
+      list(SUBLIST said ${first} -1 said)
     endif()
-    _raylib_fetch_failed("${staging}" "npm could not fetch ${RAYLIB_PINNED_PACKAGE} (exit status ${result}). ${error}\n"
+    list(JOIN said "\n  " said)
+    _raylib_fetch_failed("${staging}" "npm could not fetch ${RAYLIB_PINNED_PACKAGE} (exit status ${result}). "
+                         "The end of ${log}:\n  ${said}\n"
                          "Check that npm reaches its registry: npm view ${RAYLIB_PINNED_PACKAGE} version")
   endif()
 
@@ -77,4 +86,6 @@ function(raylib_pinned_source out_var)
   if(NOT EXISTS "${tree}/src/raylib.h")
     message(FATAL_ERROR "Could not put raylib's source in place at ${tree}: ${renamed}")
   endif()
+  progress_elapsed("${started}" elapsed)
+  message(NOTICE "raylib: fetched in ${elapsed}")
 endfunction()

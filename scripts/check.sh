@@ -3,6 +3,8 @@
 # something: formatting, a warnings-as-errors build, clang-tidy, cppcheck,
 # the tests under the sanitizers, and last the tests of the hardened build.
 set -euo pipefail
+# Every check talks to standard error: nothing here is the program's own output.
+exec >&2
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 step() { echo "== check: $*" >&2; }
@@ -14,8 +16,7 @@ step "formatting (clang-format)"
 clang-format --dry-run --Werror "${sources[@]}"
 
 step "build with warnings as errors"
-cmake --preset ci -DBUILD_TESTING=ON >/dev/null
-cmake --build --preset ci
+scripts/build.sh ci -DBUILD_TESTING=ON
 
 step "clang-tidy"
 mapfile -t units < <(git ls-files '*.cpp')

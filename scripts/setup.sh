@@ -43,12 +43,77 @@ if ((${#missing[@]} == 0)); then
     exit 0
 fi
 
+# An install from lists that are missing or a week old may ask for files the
+# mirror no longer has. apt touches partial/ on every update, while the lists
+# themselves may keep the mirror's dates.
+lists_are_stale() {
+    local lists
+    eval "$(apt-config shell lists Dir::State::Lists/d)"
+    lists="${lists:-/var/lib/apt/lists/}"
+    [[ -z "$(find "$lists" -maxdepth 1 -name '*_Packages*' -print -quit 2>/dev/null)" ]] ||
+        [[ -z "$(find "$lists" "$lists/partial" -maxdepth 1 -mtime -7 -print -quit 2>/dev/null)" ]]
+}
+
 if ((EUID != 0)); then
-    echo "setup: these Debian packages are missing; install them with:" >&2
-    echo "  sudo apt-get install ${missing[*]}" >&2
+    command=(apt-get install --no-install-recommends "${missing[@]}")
+    if command -v sudo >/dev/null; then
+        how="install them with:"
+        command=(sudo "${command[@]}")
+        update="sudo apt-get update && "
+    else
+        how="as root, install them with:"
+        update="apt-get update && "
+    fi
+    lists_are_stale || update=""
+    echo "setup: these Debian packages are missing; $how" >&2
+    echo "  $update${command[*]}" >&2
     exit 1
 fi
-echo "setup: installing ${missing[*]}" >&2
+
+# apt's output goes to a log. A terminal also sees one line that apt's
+# status keeps up to date; CI and logs never do.
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+mkdir -p build
+log=build/setup.log
+live=false
+if [[ -t 2 && -z "${CI:-}" ]]; then
+    live=true
+fi
+status() {
+    if $live; then
+        printf '\r\033[K%s' "$*" >&2
+    fi
+}
+say() {
+    status ""
+    echo "setup: $*" >&2
+}
+follow_apt_status() {
+    local kind percent
+    while IFS=: read -r kind _ percent _; do
+        case "$kind" in
+        dlstatus) status "setup: downloading ${percent%%.*}%" ;;
+        pmstatus) status "setup: installing ${percent%%.*}%" ;;
+        esac
+    done
+}
+failed() {
+    say "$1 failed; the end of $log:"
+    tail -n 15 "$log" | sed 's/^/  /' >&2
+    exit 1
+}
+
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+started=$SECONDS
+status "setup: reading the package lists"
+apt-get update >"$log" 2>&1 || failed "apt-get update"
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
+count=$("${install[@]}" --simulate 2>>"$log" | grep -c '^Inst ') || true
+say "installing $count Debian packages, about $(((count + 9) / 10)) s; log: $log"
+if $live; then
+    "${install[@]}" -o APT::Status-Fd=3 3> >(follow_apt_status) >>"$log" 2>&1 || failed "apt-get install"
+    wait $!
+else
+    "${install[@]}" >>"$log" 2>&1 || failed "apt-get install"
+fi
+say "installed $count packages in $((SECONDS - started)) s"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the tests with the named preset (default: dev).
-# Each test starts its own X server, so no display is needed.
+# Sets up, builds and runs the tests with the named test preset (default:
+# dev). Each test starts its own X server, so no display is needed. All of it
+# goes to standard error, ending with ctest's summary.
 # --raylib PATH runs them against the raylib at PATH: a source tree, or the
 # prefix of an installed raylib; its build goes to build/<preset>-raylib-<name>.
 # Arguments of the form -DNAME=VALUE are passed on to the configure.
@@ -33,6 +34,15 @@ while (($# > 0)); do
     esac
 done
 
+check_preset() {
+    local names
+    mapfile -t names < <(cmake --list-presets=test | sed -n 's/^  "\([^"]*\)".*/\1/p')
+    if [[ " ${names[*]} " != *" $preset "* ]]; then
+        echo "test: there is no test preset named \"$preset\"; use one of: ${names[*]}" >&2
+        exit 2
+    fi
+}
+
 prefix=""
 if [[ -n "$raylib" ]]; then
     if [[ ! -d "$raylib" ]]; then
@@ -51,14 +61,19 @@ if [[ -n "$raylib" ]]; then
     export RAYLIB_STARTER_BUILD_SUFFIX
 fi
 
-scripts/setup.sh --tests
-configure_log="$(mktemp)"
-trap 'rm -f "$configure_log"' EXIT
-cmake --preset "$preset" -DBUILD_TESTING=ON "${configure[@]}" | tee "$configure_log"
+# cmake knows the presets; on a fresh machine it comes with setup.
+if command -v cmake >/dev/null; then
+    check_preset
+    scripts/setup.sh --tests
+else
+    scripts/setup.sh --tests
+    check_preset
+fi
+scripts/build.sh "$preset" -DBUILD_TESTING=ON "${configure[@]}"
 # A prefix without a usable raylib would quietly fall back to the pinned one.
-if [[ -n "$prefix" ]] && ! grep -qF -- "$prefix/" <(grep "^-- raylib: .*, installed, " "$configure_log"); then
+configure_log="build/$preset${RAYLIB_STARTER_BUILD_SUFFIX:-}/configure.log"
+if [[ -n "$prefix" ]] && ! grep "^-- raylib: .*, installed, " "$configure_log" | grep -qF -- "$prefix/"; then
     echo "test: no shared raylib was found under $prefix (as a CMake package or by pkg-config)" >&2
     exit 1
 fi
-cmake --build --preset "$preset"
-ctest --preset "$preset"
+ctest --preset "$preset" >&2

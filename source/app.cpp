@@ -1,5 +1,19 @@
 // Opens a window, tells the developer where to begin, and closes the window.
-// This is the place to start: put your game loop between opening and closing.
+//
+// This is the place to start. A game or tool keeps its window open with a
+// frame loop between InitWindow and CloseWindow, such as:
+//
+//     SetTargetFPS(60);
+//     while (!WindowShouldClose()) {  // until Esc or the window's close button
+//         BeginDrawing();
+//         ClearBackground(RAYWHITE);
+//         DrawText("Hello", 20, 20, 20, DARKGRAY);
+//         EndDrawing();
+//     }
+//
+// Under the private Xvfb of scripts/run.sh nobody sees the window, so such a
+// loop runs until Ctrl+C. The tests describe this starter as it is, a program
+// that ends by itself after its one line: change them with the program.
 
 #include <fcntl.h>
 #include <unistd.h>

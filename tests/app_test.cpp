@@ -48,7 +48,7 @@ Launch app_launch(std::optional<std::string> display, const std::vector<std::str
 }
 
 void expect_ended_cleanly(const Outcome& outcome, int exit_code) {
-    EXPECT_FALSE(outcome.timed_out) << "the program hung";
+    EXPECT_FALSE(outcome.timed_out) << "the program did not end within the tests' " << table_bound.count() << " s";
     EXPECT_FALSE(outcome.signal.has_value()) << "the program died of signal " << outcome.signal.value_or(0);
     EXPECT_EQ(outcome.exit_code, exit_code);
 }
@@ -110,7 +110,6 @@ TEST_P(UndeliverableOutput, IsReportedWithStatusOne) {
     if (output.buffering != nullptr) {
         launch.command.insert(launch.command.begin(), {STDBUF_PATH, std::string("-o") + output.buffering});
     }
-    launch.timeout = std::chrono::seconds(30);
 
     const Outcome outcome = run(launch);
 
@@ -148,7 +147,6 @@ TEST(ClosedStreams, StandardOutputAndErrorClosedEndWithStatusOne) {
         launch.command.insert(launch.command.begin(), {STDBUF_PATH, buffering});
         launch.out = Stream::Closed;
         launch.err = Stream::Closed;
-        launch.timeout = std::chrono::seconds(30);
 
         expect_ended_cleanly(run(launch), 1);
     }

@@ -173,7 +173,7 @@ Outcome run(const Launch& launch) {
     }
 
     Outcome outcome;
-    const auto deadline = std::chrono::steady_clock::now() + launch.timeout;
+    static const auto deadline = std::chrono::steady_clock::now() + table_bound;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() >= deadline) {

@@ -1,5 +1,5 @@
 // Runs a program as a child process with its standard streams redirected,
-// bounded by a timeout, and reports how it ended.
+// within the test program's one deadline, and reports how it ended.
 #pragma once
 
 #include <chrono>
@@ -43,11 +43,14 @@ struct Launch {
     Stream err = Stream::File;
     std::optional<std::string> display;    // the child's DISPLAY; unset when empty
     std::vector<std::string> environment;  // NAME=value entries set on top of the sealed environment
-    std::chrono::seconds timeout{60};
 };
 
+// All the runs of a test program share one deadline, this long after the
+// first: a program that does not end costs the table one wait, not one per run.
+constexpr std::chrono::seconds table_bound{20};
+
 struct Outcome {
-    bool timed_out = false;
+    bool timed_out = false;        // still running at the deadline, and killed
     std::optional<int> exit_code;  // set when the child exited
     std::optional<int> signal;     // set when a signal ended it
     std::string out;               // what it wrote, when out is Stream::File

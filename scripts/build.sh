@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Configures and builds a preset, with everything on standard error. The build
+# is configured when it has none yet, or when a -DNAME=VALUE argument differs
+# from its cache. Configure's status lines go to build/<preset>/configure.log,
+# so that only its notes, warnings and errors show; ninja's progress line
+# shows only on a terminal, and a build with nothing to do prints nothing.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+preset="$1"
+shift
+dir="build/$preset${RAYLIB_STARTER_BUILD_SUFFIX:-}"
+
+needs_configure() {
+    [[ -f "$dir/build.ninja" && -f "$dir/CMakeCache.txt" ]] || return 0
+    local arg
+    for arg in "$@"; do
+        [[ "$arg" =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]] || continue
+        [[ "$(sed -n "s/^${BASH_REMATCH[1]}:[A-Z]*=//p" "$dir/CMakeCache.txt")" == "${BASH_REMATCH[3]}" ]] || return 0
+    done
+    return 1
+}
+
+if needs_configure "$@"; then
+    mkdir -p "$dir"
+    if ! cmake --preset "$preset" "$@" >"$dir/configure.log"; then
+        echo "build: configuring $preset failed; its full output is in $dir/configure.log" >&2
+        exit 1
+    fi
+fi
+
+if [[ -t 2 && -z "${CI:-}" ]]; then
+    if cmake --build --preset "$preset" -- -n | grep -qx 'ninja: no work to do\.'; then
+        exit 0
+    fi
+    cmake --build --preset "$preset" >&2
+else
+    cmake --build --preset "$preset" -- --quiet | sed '/^ninja: no work to do\.$/d' >&2
+fi

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# gdb, with a display for the program it debugs: the user's, or a private
+# Xvfb when there is none. The editor's debugger runs this in place of gdb.
+set -euo pipefail
+
+if [[ -n "${DISPLAY:-}" ]]; then
+    exec gdb "$@"
+fi
+exec "$(dirname "${BASH_SOURCE[0]}")/with-xvfb.sh" gdb "$@"

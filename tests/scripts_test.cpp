@@ -1,0 +1,325 @@
+// The scripts seen from outside, on a copy of them with stand-ins for the
+// tools they call, so that nothing is installed or built: the stream their
+// messages take, the test presets they accept, and what setup tells a user
+// who is not root.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/process.hpp"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string console_line = "Edit source/app to start your project.\n";
+
+void write_file(const fs::path& path, const std::string& text, fs::perms permissions = fs::perms(0644)) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    fs::permissions(path, permissions);
+}
+
+// A copy of the scripts and presets, with a PATH that holds only the few
+// tools they need and stand-ins that note each call and chatter on
+// standard output, as the real tools do.
+class Scripts : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(root_);
+        fs::create_directories(bin_);
+        fs::copy(fs::path(SOURCE_DIR) / "scripts", root_ / "scripts");
+        fs::copy_file(fs::path(SOURCE_DIR) / "CMakePresets.json", root_ / "CMakePresets.json");
+        for (const char* tool : {"bash", "dirname", "sort", "comm", "sed", "grep", "find", "mkdir", "tail", "cat",
+                                 "apt-config", "mktemp", "seq", "sleep", "rm"}) {
+            const std::string real = find_tool(tool);
+            ASSERT_FALSE(real.empty()) << tool << " is not installed";
+            fs::create_symlink(real, bin_ / tool);
+        }
+        const std::string note = "echo \"$(basename \"$0\") $*\" >>" + calls_.string() + "\n";
+        fs::create_symlink(find_tool("basename"), bin_ / "basename");
+        stand_in("cmake", note + "case \"$1\" in --list-presets*) exec " CMAKE_PATH " \"$@\" ;; esac\n" +
+                              "echo \"cmake chatter\"\n");
+        stand_in("ctest", note + "echo \"100% tests passed\"\n");
+        // Every package is installed but those in MISSING.
+        stand_in("dpkg-query", note +
+                                   "for p in \"${@:3}\"; do [[ \" $MISSING \" == *\" $p \"* ]] || "
+                                   "echo \"installed $p\"; done\n");
+        stand_in("apt-get",
+                 note +
+                     "case \" $* \" in *\" --simulate \"*) printf 'Inst a\\nInst b\\nInst c\\n'; exit ;; esac\n"
+                     "echo \"Setting up a\"\n"
+                     "[[ \" $* \" == *\" APT::Status-Fd=3 \"* ]] && "
+                     "printf 'dlstatus:1:50:Retrieving\\npmstatus:a:100:Installing a\\n' >&3\n"
+                     "[[ \" $* \" == *\" install \"* && -n \"${APT_FAILS:-}\" ]] && "
+                     "{ echo \"E: Unable to locate package a\" >&2; exit 100; }\n"
+                     "exit 0\n");
+        // Like Xvfb, it reports its display and ends with status 0 when it is told to stop.
+        stand_in("Xvfb", "trap 'exit 0' TERM\necho 7 >&\"$2\"\nsleep 60 &\nwait\n");
+        write_file(root_ / "build" / "dev" / "build.ninja", "");
+        write_file(root_ / "build" / "dev" / "CMakeCache.txt", "");
+        write_file(root_ / "build" / "dev" / "app",
+                   "#!/usr/bin/env bash\nprintf '" + console_line.substr(0, console_line.size() - 1) +
+                       "\\n'\necho 'INFO: raylib log' >&2\nsleep \"${APP_SECONDS:-0}\"\n",
+                   fs::perms(0755));
+        // An ordinary user must be able to read and run the copy.
+        for (const fs::path& directory : {scratch_.path(), root_, bin_}) {
+            fs::permissions(directory, fs::perms(0755));
+        }
+    }
+
+    void stand_in(const std::string& name, const std::string& body) {
+        write_file(bin_ / name, "#!/usr/bin/env bash\n" + body, fs::perms(0755));
+    }
+
+    static std::string find_tool(const std::string& name) {
+        for (const char* directory : {"/usr/bin", "/bin", "/usr/sbin", "/sbin"}) {
+            const fs::path path = fs::path(directory) / name;
+            if (access(path.c_str(), X_OK) == 0) {
+                return path.string();
+            }
+        }
+        return "";
+    }
+
+    // Runs one of the copied scripts with the stand-ins' PATH, as an
+    // ordinary user when as_user is set.
+    [[nodiscard]] Outcome run_script(const std::vector<std::string>& arguments,
+                                     std::vector<std::string> environment = {}, bool as_user = false) const {
+        return run(script_launch(arguments, std::move(environment), as_user));
+    }
+
+    [[nodiscard]] Launch script_launch(const std::vector<std::string>& arguments, std::vector<std::string> environment,
+                                       bool as_user = false) const {
+        Launch launch;
+        if (as_user && geteuid() == 0) {
+            launch.command = {SETPRIV_PATH, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        }
+        launch.command.push_back((root_ / arguments.front()).string());
+        launch.command.insert(launch.command.end(), arguments.begin() + 1, arguments.end());
+        environment.push_back("PATH=" + bin_.string());
+        launch.environment = std::move(environment);
+        return launch;
+    }
+
+    [[nodiscard]] std::string calls() const { return read_file(calls_.string()); }
+    [[nodiscard]] const fs::path& root() const { return root_; }
+    [[nodiscard]] const fs::path& scratch() const { return scratch_.path(); }
+
+private:
+    TempDirectory scratch_;
+    fs::path root_ = scratch_.path() / "tree";
+    fs::path bin_ = scratch_.path() / "bin";
+    fs::path calls_ = scratch_.path() / "calls.log";
+};
+
+// The test presets the README offers for scripts/test.sh.
+std::vector<std::string> readme_test_presets() {
+    const std::string readme = read_file(std::string(SOURCE_DIR) + "/README.md");
+    std::smatch listed;
+    if (!std::regex_search(readme, listed, std::regex("`test.sh` \\(takes a test preset: ([^)]*)\\)"))) {
+        return {};
+    }
+    const std::string names = listed[1];
+    std::vector<std::string> presets;
+    const std::regex name("`([a-z0-9-]+)`");
+    for (auto found = std::sregex_iterator(names.begin(), names.end(), name); found != std::sregex_iterator();
+         ++found) {
+        presets.push_back((*found)[1]);
+    }
+    return presets;
+}
+
+TEST(Readme, NamesTheTestPresets) { EXPECT_FALSE(readme_test_presets().empty()); }
+
+class ReadmePreset : public Scripts, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ReadmePreset, WorksWithTestShAndKeepsStandardOutputForThePrograms) {
+    const Outcome outcome = run_script({"scripts/test.sh", GetParam()});
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("100% tests passed"), std::string::npos) << "ctest's summary is not shown";
+    EXPECT_NE(calls().find("ctest --preset " + GetParam() + "\n"), std::string::npos) << calls();
+}
+
+INSTANTIATE_TEST_SUITE_P(Listed, ReadmePreset, testing::ValuesIn(readme_test_presets()));
+
+TEST_F(Scripts, AWrongTestPresetFailsBeforeAnyBuildNamingTheValidOnes) {
+    for (const char* wrong : {"bench", "no-such-preset"}) {
+        SCOPED_TRACE(wrong);
+        const Outcome outcome = run_script({"scripts/test.sh", wrong});
+
+        EXPECT_EQ(outcome.exit_code, 2);
+        EXPECT_EQ(outcome.out, "");
+        const std::regex report("test: there is no test preset named \"" + std::string(wrong) +
+                                "\"; use one of: dev( [a-z0-9-]+)*\n");
+        EXPECT_TRUE(std::regex_match(outcome.err, report)) << outcome.err;
+        EXPECT_EQ(calls().find("--build"), std::string::npos) << calls();
+        EXPECT_EQ(calls().find("dpkg-query"), std::string::npos) << "setup ran:\n" << calls();
+    }
+}
+
+TEST_F(Scripts, RunShWritesOnlyTheProgramsOutputToStandardOutput) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+    };
+    for (const Case& run_case : {Case{"with a display", {"DISPLAY=:1"}}, Case{"under the private Xvfb", {}}}) {
+        SCOPED_TRACE(run_case.name);
+        const Outcome outcome = run_script({"scripts/run.sh"}, run_case.environment);
+
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, console_line);
+        EXPECT_NE(outcome.err.find("INFO: raylib log\n"), std::string::npos) << outcome.err;
+    }
+}
+
+// A program that keeps running under the invisible display is pointed out once.
+TEST_F(Scripts, RunShSaysOnceThatAProgramIsStillRunningUnderThePrivateXvfb) {
+    struct Case {
+        const char* seconds;
+        std::size_t notes;
+    };
+    for (const Case& run_case : {Case{"0", 0}, Case{"7", 1}}) {
+        SCOPED_TRACE(run_case.seconds);
+        const Outcome outcome = run_script({"scripts/run.sh"}, {std::string("APP_SECONDS=") + run_case.seconds});
+
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        std::size_t notes = 0;
+        for (const std::string& line : lines_of(outcome.err)) {
+            notes += line == "run: the program is still running, under the invisible display; Ctrl+C stops it" ? 1 : 0;
+        }
+        EXPECT_EQ(notes, run_case.notes) << outcome.err;
+        EXPECT_NE(outcome.err.find("private Xvfb; Ctrl+C stops it\n"), std::string::npos) << outcome.err;
+    }
+}
+
+enum class Lists { Empty, Fresh, Stale };
+
+struct NonRoot {
+    const char* name;
+    bool sudo;
+    Lists lists;
+    const char* report;  // what setup must write to standard error, exactly
+};
+
+void PrintTo(const NonRoot& user, std::ostream* stream) { *stream << user.name; }
+
+class SetupForAnOrdinaryUser : public Scripts, public testing::WithParamInterface<NonRoot> {
+protected:
+    // An apt configuration whose package lists are in the given state.
+    [[nodiscard]] std::string apt_config(Lists state) const {
+        const fs::path lists = scratch() / "lists";
+        fs::create_directories(lists / "partial");
+        if (state != Lists::Empty) {
+            write_file(lists / "mirror_dists_bookworm_main_binary-amd64_Packages", "");
+        }
+        if (state == Lists::Stale) {
+            const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 10);
+            for (const fs::path& path :
+                 {lists / "mirror_dists_bookworm_main_binary-amd64_Packages", lists / "partial", lists}) {
+                fs::last_write_time(path, old);
+            }
+        }
+        const fs::path config = scratch() / "apt.conf";
+        write_file(config, "Dir::State::Lists \"" + lists.string() + "/\";\n");
+        return config.string();
+    }
+};
+
+TEST_P(SetupForAnOrdinaryUser, PrintsTheCommandThatWorksHere) {
+    const NonRoot& user = GetParam();
+    if (user.sudo) {
+        stand_in("sudo", "exec \"$@\"\n");
+    }
+
+    const Outcome outcome =
+        run_script({"scripts/setup.sh"}, {"MISSING=libgl-dev xvfb", "APT_CONFIG=" + apt_config(user.lists)}, true);
+
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, user.report);
+    EXPECT_EQ(calls().find("apt-get install"), std::string::npos) << "setup installed:\n" << calls();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetupForAnOrdinaryUser,
+    testing::Values(NonRoot{"NoSudoFreshLists", false, Lists::Fresh,
+                            "setup: these Debian packages are missing; as root, install them with:\n"
+                            "  apt-get install --no-install-recommends libgl-dev xvfb\n"},
+                    NonRoot{"NoSudoStaleLists", false, Lists::Stale,
+                            "setup: these Debian packages are missing; as root, install them with:\n"
+                            "  apt-get update && apt-get install --no-install-recommends libgl-dev xvfb\n"},
+                    NonRoot{"SudoEmptyLists", true, Lists::Empty,
+                            "setup: these Debian packages are missing; install them with:\n"
+                            "  sudo apt-get update && sudo apt-get install --no-install-recommends libgl-dev xvfb\n"},
+                    NonRoot{"SudoFreshLists", true, Lists::Fresh,
+                            "setup: these Debian packages are missing; install them with:\n"
+                            "  sudo apt-get install --no-install-recommends libgl-dev xvfb\n"}),
+    [](const testing::TestParamInfo<NonRoot>& case_info) { return std::string(case_info.param.name); });
+
+// As root, apt's chatter goes to the log and two lines tell the story; a
+// failure shows the end of the log.
+TEST_F(Scripts, SetupAsRootLogsAptAndSaysWhatItDid) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "installing takes root";
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        int exit_code;
+        const char* report;  // a pattern for standard error
+    };
+    for (const Case& root_case : {Case{"installs",
+                                       {},
+                                       0,
+                                       "setup: installing 3 Debian packages, about 1 s; log: build/setup.log\n"
+                                       "setup: installed 3 packages in [0-9]+ s\n"},
+                                  Case{"fails",
+                                       {"APT_FAILS=1"},
+                                       1,
+                                       "setup: installing .*\n"
+                                       "setup: apt-get install failed; the end of build/setup.log:\n"
+                                       "(  .*\n)*  E: Unable to locate package a\n"}}) {
+        SCOPED_TRACE(root_case.name);
+        std::vector<std::string> environment = root_case.environment;
+        environment.emplace_back("MISSING=libgl-dev");
+        const Outcome outcome = run_script({"scripts/setup.sh"}, environment);
+
+        EXPECT_EQ(outcome.exit_code, root_case.exit_code);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(std::regex_match(outcome.err, std::regex(root_case.report))) << outcome.err;
+        EXPECT_NE(read_file((root() / "build" / "setup.log").string()).find("Setting up a\n"), std::string::npos);
+    }
+}
+
+// On a terminal, and only there, apt's progress shows on one line.
+TEST_F(Scripts, SetupAsRootShowsAptsProgressOnATerminalAndNotInTheLog) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "installing takes root";
+    }
+    Launch launch = script_launch({"scripts/setup.sh"}, {"MISSING=libgl-dev", "CI="});
+    // script(1) gives the setup a terminal and copies what it shows to standard output.
+    launch.command = {find_tool("script"), "-qec", launch.command.back(), "/dev/null"};
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("\r\033[Ksetup: installing 100%"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("setup: installed 3 packages in "), std::string::npos) << outcome.out;
+    EXPECT_EQ(read_file((root() / "build" / "setup.log").string()).find("setup: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -40,12 +40,14 @@ inline void hold_closed_standard_descriptors() {
     }
 }
 
-// The C runtime opens standard output in text mode, which writes every line
-// feed as CR LF; the line must end in a line feed alone.
-inline void use_binary_standard_output() {
-    if (_setmode(_fileno(stdout), _O_BINARY) == -1 && errno != EBADF) {
-        throw std::runtime_error(std::string("Cannot set standard output to binary mode (") + std::strerror(errno) +
-                                 ")");
+// The C runtime opens the standard streams in text mode, which writes every
+// line feed as CR LF; lines must end in a line feed alone, as elsewhere.
+inline void use_binary_standard_streams() {
+    for (std::FILE* stream : {stdout, stderr}) {
+        if (_setmode(_fileno(stream), _O_BINARY) == -1 && errno != EBADF) {
+            throw std::runtime_error(std::string("Cannot set a standard stream to binary mode (") +
+                                     std::strerror(errno) + ")");
+        }
     }
 }
 
@@ -71,7 +73,7 @@ inline void hold_closed_standard_descriptors() {
 }
 
 // POSIX streams write bytes as they are.
-inline void use_binary_standard_output() {}
+inline void use_binary_standard_streams() {}
 
 inline void lock_stream(std::FILE* stream) { flockfile(stream); }
 inline void unlock_stream(std::FILE* stream) { funlockfile(stream); }

@@ -19,8 +19,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-
 # What a static raylib and its bundled GLFW take from Windows.
 set(RAYLIB_SYSTEM_LIBRARIES opengl32 gdi32 winmm)
 
-# The cases of the test suite that mean the same under wine: not those that
-# set the program's buffering with stdbuf, which cannot reach a Windows C
-# runtime, nor the one that preloads a library into it.
-set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*Unbuffered:*/UndeliverableOutput.*/*ShortBuffer:ClosedStreams.*:FatalRaylibLog.*")
+# The cases of the test suite that mean the same under wine. Its C runtime
+# leaves standard output unbuffered on a device such as /dev/full or
+# /dev/null, and stdbuf cannot reach it, so of the undeliverable-output rows
+# only those of that buffering apply, and a closed stream's default. The
+# fatal log case preloads a Linux library into the program.
+set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*ShortBuffer:*/UndeliverableOutput.*/FullDefault:*/UndeliverableOutput.*/ReadOnlyDefault:*/UndeliverableOutput.*/ClosedUnbuffered:ClosedStreams.*:FatalRaylibLog.*")
 set(HOST_TESTS_LABEL windows)

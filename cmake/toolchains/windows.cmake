@@ -16,6 +16,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run.sh")
 
+# mingw-w64's C runtime and threads library, linked into the program: their
+# notices travel with it.
+set(WINDOWS_RUNTIME_LICENSE /usr/share/doc/mingw-w64-common/copyright)
+
 # What a static raylib and its bundled GLFW take from Windows.
 set(RAYLIB_SYSTEM_LIBRARIES opengl32 gdi32 winmm)
 

@@ -5,6 +5,15 @@
 # ${XDG_CACHE_HOME:-~/.cache}/raylib-starter/wine, or WINEPREFIX if set.
 set -euo pipefail
 
+# A closed standard descriptor would be taken by the next file wine opens,
+# such as its server's socket, and become the program's stream. Hold each
+# one with /dev/null opened read-only, so that writes to it fail.
+for fd in 0 1 2; do
+    if [[ ! -e /proc/self/fd/$fd ]]; then
+        eval "exec $fd</dev/null"
+    fi
+done
+
 export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/raylib-starter/wine}"
 # No wine chatter; no Mono or Gecko installers; no debugger, whose crash dump would go to standard output.
 export WINEDEBUG=-all

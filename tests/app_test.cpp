@@ -149,7 +149,9 @@ TEST(ClosedStreams, StandardOutputAndErrorClosedEndWithStatusOne) {
     for (const char* buffering : {"-oL", "-o0"}) {
         SCOPED_TRACE(buffering);
         Launch launch = app_launch(server.display());
-        launch.command.insert(launch.command.begin(), {STDBUF_PATH, buffering});
+        if (std::string_view(STDBUF_PATH) != "") {
+            launch.command.insert(launch.command.begin(), {STDBUF_PATH, buffering});
+        }
         launch.out = Stream::Closed;
         launch.err = Stream::Closed;
         launch.timeout = std::chrono::seconds(30);

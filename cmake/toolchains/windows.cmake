@@ -25,8 +25,8 @@ set(RAYLIB_SYSTEM_LIBRARIES opengl32 gdi32 winmm)
 
 # The cases of the test suite that mean the same under wine. Its C runtime
 # leaves standard output unbuffered on a device such as /dev/full or
-# /dev/null, and stdbuf cannot reach it, so of the undeliverable-output rows
-# only those of that buffering apply, and a closed stream's default. The
-# fatal log case preloads a Linux library into the program.
-set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*ShortBuffer:*/UndeliverableOutput.*/FullDefault:*/UndeliverableOutput.*/ReadOnlyDefault:*/UndeliverableOutput.*/ClosedUnbuffered:ClosedStreams.*:FatalRaylibLog.*")
+# /dev/null, which also holds a closed stream (scripts/wine-run.sh), and
+# stdbuf cannot reach it: of the undeliverable-output rows only the
+# unbuffered ones apply. The fatal log case preloads a Linux library.
+set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Default:*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*ShortBuffer:FatalRaylibLog.*")
 set(HOST_TESTS_LABEL windows)

@@ -111,7 +111,7 @@ TEST_P(UndeliverableOutput, IsReportedWithStatusOne) {
     // stdbuf reaches only a program on this machine's C library; any other
     // keeps its own runtime's buffering, and its target runs only the rows
     // where that is the row's buffering.
-    if (output.buffering != nullptr && std::string_view(STDBUF_PATH) != "") {
+    if (output.buffering != nullptr && !std::string_view(STDBUF_PATH).empty()) {
         launch.command.insert(launch.command.begin(), {STDBUF_PATH, std::string("-o") + output.buffering});
     }
     launch.timeout = std::chrono::seconds(30);
@@ -149,7 +149,7 @@ TEST(ClosedStreams, StandardOutputAndErrorClosedEndWithStatusOne) {
     for (const char* buffering : {"-oL", "-o0"}) {
         SCOPED_TRACE(buffering);
         Launch launch = app_launch(server.display());
-        if (std::string_view(STDBUF_PATH) != "") {
+        if (!std::string_view(STDBUF_PATH).empty()) {
             launch.command.insert(launch.command.begin(), {STDBUF_PATH, buffering});
         }
         launch.out = Stream::Closed;

@@ -30,9 +30,9 @@ if [[ -z "$wine" ]]; then
 fi
 
 # Wine's helper processes outlive the run and keep the streams they were
-# started with, so they are started here with none: a reader of the
-# program's output would otherwise wait for them to end.
-quietly() { "$@" </dev/null >/dev/null 2>&1 3>&- 4>&-; }
+# started with, so they are started here with none (nor the lock below): a
+# reader of the program's output would otherwise wait for them to end.
+quietly() { "$@" </dev/null >/dev/null 2>&1 9>&-; }
 
 # Creates the prefix $1 once; one creator at a time, the others wait for it.
 create_prefix() {

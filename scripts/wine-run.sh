@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program under wine: wine-run.sh PROGRAM.exe [ARGUMENTS...].
 # Standard streams, DISPLAY and the exit status are the program's own. The
-# wine prefix lives outside the clone, is created on first use and reused:
-# ${XDG_CACHE_HOME:-~/.cache}/raylib-starter/wine, or WINEPREFIX if set.
+# wine prefix is WINEPREFIX if set, or else one outside the clone, created on
+# first use and reused: ${XDG_CACHE_HOME:-~/.cache}/raylib-starter/wine.
 set -euo pipefail
 
 # A closed standard descriptor would be taken by the next file wine opens,
@@ -14,7 +14,6 @@ for fd in 0 1 2; do
     fi
 done
 
-export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/raylib-starter/wine}"
 # No wine chatter; no Mono or Gecko installers; no debugger, whose crash dump would go to standard output.
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
@@ -54,24 +53,33 @@ create_prefix() {
     } 9>"$prefix.lock"
 }
 
-create_prefix "$WINEPREFIX"
-if [[ -z "${DISPLAY:-}" ]]; then
-    # Wine's desktop keeps the display of the program that opened it for a
-    # few seconds after that program ends, and programs started meanwhile
-    # share it: runs without a display get a wine of their own, so that they
-    # never leave the others without one. It is a copy of the prefix in hard links.
-    headless="$WINEPREFIX-headless"
-    if [[ ! -d "$headless" ]]; then
-        copy="$(mktemp -d "$headless.XXXXXX")"
-        cp -al "$WINEPREFIX/." "$copy"
-        # Whole or not at all; a copy made meanwhile by another run is as good.
-        mv -T "$copy" "$headless" 2>/dev/null || rm -rf "$copy"
+# A WINEPREFIX of the user's own is used as it is.
+if [[ -z "${WINEPREFIX:-}" ]]; then
+    cache="${XDG_CACHE_HOME:-$HOME/.cache}/raylib-starter"
+    create_prefix "$cache/wine"
+    export WINEPREFIX="$cache/wine"
+    if [[ -z "${DISPLAY:-}" ]]; then
+        # Wine's desktop keeps the display of the program that opened it for
+        # a few seconds after that program ends, and programs started
+        # meanwhile share it: runs without a display get a wine of their own,
+        # so that they never leave the others without one. It is the prefix
+        # in hard links, but for the registry, which wine rewrites in place.
+        headless="$cache/wine-no-display"
+        if [[ ! -d "$headless" ]]; then
+            copy="$(mktemp -d "$headless.XXXXXX")"
+            cp -al "$WINEPREFIX/." "$copy"
+            for registry in "$WINEPREFIX"/*.reg; do
+                cp --remove-destination "$registry" "$copy/"
+            done
+            # Whole or not at all; a copy made meanwhile by another run is as good.
+            mv -T "$copy" "$headless" 2>/dev/null || rm -rf "$copy"
+        fi
+        export WINEPREFIX="$headless"
     fi
-    export WINEPREFIX="$headless"
 fi
 
 # Starts a server that stays a minute after its last program, unless one is running.
-if quietly wineserver -p 60; then
+if quietly wineserver -p60; then
     quietly "$wine" cmd /c exit
 fi
 exec "$wine" "$@"

@@ -19,7 +19,7 @@ cmake --build --preset ci
 
 step "clang-tidy"
 # The Windows-only test is not in the ci build's compile database.
-mapfile -t units < <(git ls-files '*.cpp' ':!tests/windows_imports_test.cpp')
+mapfile -t units < <(git ls-files '*.cpp' ':!tests/windows_exe_test.cpp')
 clang-tidy -p build/ci --quiet "${units[@]}" 2> >(grep -v ' warnings generated\.$' >&2)
 
 step "cppcheck"

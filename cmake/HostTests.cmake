@@ -4,7 +4,8 @@
 # tests become the cross build's own. The target's toolchain file says:
 #   CMAKE_CROSSCOMPILING_EMULATOR  the launcher that runs the program here;
 #   HOST_TESTS_FILTER              the gtest filter of the cases that apply;
-#   HOST_TESTS_LABEL               the label its tests carry.
+#   HOST_TESTS_LABEL               the label its tests carry;
+#   HOST_TESTS_SETUP               a command run once before them, if any.
 include_guard(GLOBAL)
 
 include(ExternalProject)
@@ -24,6 +25,7 @@ function(host_tests program)
       "-DAPP_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"
       "-DAPP_TEST_FILTER:STRING=${HOST_TESTS_FILTER}"
       "-DAPP_TEST_LABEL:STRING=${HOST_TESTS_LABEL}"
+      "-DAPP_TEST_FIXTURE:STRING=$<$<BOOL:${HOST_TESTS_SETUP}>:host_tests_setup>"
       "-DCMAKE_CXX_COMPILER_LAUNCHER:STRING=${CMAKE_CXX_COMPILER_LAUNCHER}"
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
@@ -38,4 +40,9 @@ function(host_tests program)
        "  add_test(host_tests_NOT_BUILT host_tests_NOT_BUILT)\n"
        "endif()\n")
   set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+
+  if(HOST_TESTS_SETUP)
+    add_test(NAME host_tests_setup COMMAND ${HOST_TESTS_SETUP})
+    set_tests_properties(host_tests_setup PROPERTIES FIXTURES_SETUP host_tests_setup LABELS "${HOST_TESTS_LABEL}")
+  endif()
 endfunction()

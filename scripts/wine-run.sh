@@ -3,6 +3,8 @@
 # Standard streams, DISPLAY and the exit status are the program's own. The
 # wine prefix is WINEPREFIX if set, or else one outside the clone, created on
 # first use and reused: ${XDG_CACHE_HOME:-~/.cache}/raylib-starter/wine.
+# wine-run.sh --prepare only creates it, so that no run's output carries the
+# message that it is being created.
 set -euo pipefail
 
 # A closed standard descriptor would be taken by the next file wine opens,
@@ -76,6 +78,10 @@ if [[ -z "${WINEPREFIX:-}" ]]; then
         fi
         export WINEPREFIX="$headless"
     fi
+fi
+
+if [[ "${1:-}" == --prepare ]]; then
+    exit 0
 fi
 
 # Starts a server that stays a minute after its last program, unless one is running.

@@ -38,3 +38,5 @@ set(RAYLIB_SYSTEM_LIBRARIES opengl32 gdi32 winmm)
 # unbuffered ones apply. The fatal log case preloads a Linux library.
 set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Default:*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*ShortBuffer:FatalRaylibLog.*")
 set(HOST_TESTS_LABEL windows)
+# The wine prefix is made before the tests, whose output must be the program's alone.
+set(HOST_TESTS_SETUP "${CMAKE_CROSSCOMPILING_EMULATOR}" --prepare)

@@ -3,7 +3,8 @@
 # library unless RAYLIB_LIBRARY_TYPE says STATIC, as targets without shared
 # libraries need; RAYLIB_TARGET_ARGS holds what a target adds to raylib's
 # own configure, and a toolchain file is passed on. raylib 2.5 to 6.0 are
-# told what they need in each version's own terms.
+# told what they need in each version's own terms. RAYLIB_SYSTEM_LIBRARIES
+# names the system libraries a static raylib needs on the target.
 include_guard(GLOBAL)
 
 include(ExternalProject)
@@ -105,7 +106,15 @@ function(_raylib_choose_glfw source_dir version out_args out_text)
     endif()
   endforeach()
 
-  find_package(glfw3 QUIET)
+  # The web has GLFW in Emscripten itself; other cross builds build raylib's bundled copy for the target.
+  if(EMSCRIPTEN)
+    set(${out_args} "" PARENT_SCOPE)
+    set(${out_text} "Emscripten's GLFW" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT CMAKE_CROSSCOMPILING)
+    find_package(glfw3 QUIET)
+  endif()
   set(bundled_header "${source_dir}/src/external/glfw/include/GLFW/glfw3.h")
   if(needed AND glfw3_FOUND AND glfw3_VERSION VERSION_GREATER_EQUAL needed)
     set(${out_args} -DUSE_EXTERNAL_GLFW=ON "-Dglfw3_DIR=${glfw3_DIR}" PARENT_SCOPE)
@@ -187,7 +196,8 @@ function(raylib_build_from_source source_dir always_build origin)
   add_library(raylib::raylib ${RAYLIB_LIBRARY_TYPE} IMPORTED GLOBAL)
   set_target_properties(raylib::raylib PROPERTIES
     IMPORTED_LOCATION "${library}"
-    INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include")
+    INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include"
+    INTERFACE_LINK_LIBRARIES "${RAYLIB_SYSTEM_LIBRARIES}")
   add_dependencies(raylib::raylib raylib_build)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
   set(RAYLIB_VERSION "${version}" PARENT_SCOPE)

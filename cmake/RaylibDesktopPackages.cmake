@@ -7,6 +7,11 @@ include(CheckIncludeFileCXX)
 
 # bundled_glfw says whether raylib builds its bundled GLFW.
 function(raylib_require_desktop_packages bundled_glfw)
+  # A cross build's toolchain brings its own headers, and raylib its bundled GLFW.
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+
   set(needed "GL/gl.h=libgl-dev")
   if(bundled_glfw)
     # raylib then builds its bundled GLFW, which needs the X11 headers itself.

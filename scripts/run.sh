@@ -2,19 +2,37 @@
 # Sets up, builds and runs the program; arguments are passed on to it. Only
 # the program writes to standard output: everything else goes to standard
 # error. Without a display the program runs under a private Xvfb.
+# With --windows first, it is the Windows build, run under wine. With --web,
+# it builds the web page instead and serves it on loopback until Ctrl-C.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-scripts/setup.sh >&2
+if [[ "${1:-}" == "--web" ]]; then
+    scripts/setup.sh --web >&2
+    scripts/build.sh web
+    exec node scripts/web/serve.js build/web
+fi
+
+preset=dev
+setup_options=()
+program=(build/dev/app)
+if [[ "${1:-}" == "--windows" ]]; then
+    shift
+    preset=windows
+    setup_options=(--windows)
+    program=(scripts/wine-run.sh build/windows/app.exe)
+fi
+
+scripts/setup.sh "${setup_options[@]}" >&2
 # The tests are left out until scripts/test.sh asks for them and their packages.
-if [[ -f build/dev/build.ninja ]]; then
-    scripts/build.sh dev
+if [[ -f "build/$preset/build.ninja" ]]; then
+    scripts/build.sh "$preset"
 else
-    scripts/build.sh dev -DBUILD_TESTING=OFF
+    scripts/build.sh "$preset" -DBUILD_TESTING=OFF
 fi
 
 if [[ -n "${DISPLAY:-}" ]]; then
-    exec build/dev/app "$@"
+    exec "${program[@]}" "$@"
 fi
 
 echo "run: no display (DISPLAY is unset), so the program runs under a private Xvfb; Ctrl+C stops it" >&2
@@ -26,5 +44,5 @@ echo "run: no display (DISPLAY is unset), so the program runs under a private Xv
 watch=$!
 trap 'kill "$watch" 2>/dev/null || true' EXIT
 status=0
-scripts/with-xvfb.sh build/dev/app "$@" || status=$?
+scripts/with-xvfb.sh "${program[@]}" "$@" || status=$?
 exit "$status"

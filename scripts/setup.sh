@@ -5,6 +5,8 @@
 #   --checks  the test suite and the tools of scripts/check.sh
 #   --bench   the benchmark in bench/
 #   --wayland GLFW's Wayland support, built by scripts/third-party-raylib.sh, and the compositor its tests run on
+#   --windows the Windows cross build (mingw-w64) and wine to run it
+#   --web     the web build and its browser tests
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
 set -euo pipefail
@@ -19,8 +21,10 @@ for extra in "$@"; do
     --checks) packages+=("${tests[@]}" clang-format clang-tidy cppcheck) ;;
     --bench) packages+=("${x_server[@]}" hyperfine jq git time) ;;
     --wayland) packages+=(libwayland-dev wayland-protocols libxkbcommon-dev weston) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine) ;;
+    --web) packages+=(emscripten chromium-headless-shell) ;;
     *)
-        echo "setup: unknown option $extra (use --tests, --checks, --bench or --wayland)" >&2
+        echo "setup: unknown option $extra (use --tests, --checks, --bench, --wayland, --windows or --web)" >&2
         exit 2
         ;;
     esac

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the tests with the named test preset (default:
-# dev). Each test starts its own X server, so no display is needed. All of it
-# goes to standard error, ending with ctest's summary.
+# dev). Each test starts its own X server, so no display is needed; the web
+# preset's tests start their own headless browser. All of it goes to
+# standard error, ending with ctest's summary.
 # --raylib PATH runs them against the raylib at PATH: a source tree, or the
 # prefix of an installed raylib; its build goes to build/<preset>-raylib-<name>.
 # Arguments of the form -DNAME=VALUE are passed on to the configure.
@@ -61,12 +62,18 @@ if [[ -n "$raylib" ]]; then
     export RAYLIB_STARTER_BUILD_SUFFIX
 fi
 
+setup_options=(--tests)
+# A cross build needs its own tools: mingw-w64 and wine, or Emscripten and a headless Chromium.
+case "$preset" in
+windows) setup_options+=(--windows) ;;
+web) setup_options+=(--web) ;;
+esac
 # cmake knows the presets; on a fresh machine it comes with setup.
 if command -v cmake >/dev/null; then
     check_preset
-    scripts/setup.sh --tests
+    scripts/setup.sh "${setup_options[@]}"
 else
-    scripts/setup.sh --tests
+    scripts/setup.sh "${setup_options[@]}"
     check_preset
 fi
 scripts/build.sh "$preset" -DBUILD_TESTING=ON "${configure[@]}"

@@ -1,0 +1,71 @@
+// The few standard stream functions that differ between POSIX systems and
+// Windows, each in its two forms.
+#pragma once
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+#ifdef _WIN32
+
+// The C runtime keeps descriptors 0 to 2 for the standard streams even when
+// the process was started without a handle for one (it marks it -2), so no
+// file it opens can take a closed one's place, and writes to it fail.
+inline void hold_closed_standard_descriptors() {}
+
+// The C runtime opens the standard streams in text mode, which writes every
+// line feed as CR LF; lines must end in a line feed alone, as elsewhere. A
+// stream without a handle has no descriptor, and nothing to switch.
+inline void use_binary_standard_streams() {
+    for (std::FILE* stream : {stdout, stderr}) {
+        const int fd = _fileno(stream);
+        if (fd >= 0 && _setmode(fd, _O_BINARY) == -1) {
+            throw std::runtime_error(std::string("Cannot set a standard stream to binary mode (") +
+                                     std::strerror(errno) + ")");
+        }
+    }
+}
+
+inline void lock_stream(std::FILE* stream) { _lock_file(stream); }
+inline void unlock_stream(std::FILE* stream) { _unlock_file(stream); }
+
+#else
+
+// A standard descriptor that is closed at start would be handed to the next
+// file the process opens, which is raylib's display connection: our output
+// would then be written into the display protocol. Hold each closed one with
+// /dev/null opened read-only, so that writes to it still fail with EBADF.
+inline void hold_closed_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lower descriptors are open, so open() returns this one.
+        if (open("/dev/null", O_RDONLY | O_CLOEXEC) != fd) {
+            throw std::runtime_error("Cannot hold closed standard descriptor " + std::to_string(fd) + " (" +
+                                     std::strerror(errno) + ")");
+        }
+    }
+}
+
+// POSIX streams write bytes as they are.
+inline void use_binary_standard_streams() {}
+
+inline void lock_stream(std::FILE* stream) { flockfile(stream); }
+inline void unlock_stream(std::FILE* stream) { funlockfile(stream); }
+
+#endif
+
+}  // namespace platform

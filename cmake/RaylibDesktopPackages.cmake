@@ -6,6 +6,10 @@ include_guard(GLOBAL)
 include(CheckIncludeFileCXX)
 
 function(raylib_require_desktop_packages)
+  # On the web, Emscripten brings its own GLFW and WebGL.
+  if(EMSCRIPTEN)
+    return()
+  endif()
   find_package(glfw3 3.2.1 QUIET)
   set(glfw3_FOUND "${glfw3_FOUND}" PARENT_SCOPE)
   set(glfw3_VERSION "${glfw3_VERSION}" PARENT_SCOPE)

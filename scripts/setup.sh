@@ -4,6 +4,7 @@
 #   --tests   the test suite
 #   --checks  the test suite and the tools of scripts/check.sh
 #   --bench   the benchmark in bench/
+#   --web     the web build and its browser tests
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
 set -euo pipefail
@@ -17,8 +18,9 @@ for extra in "$@"; do
     --tests) packages+=("${tests[@]}") ;;
     --checks) packages+=("${tests[@]}" clang-format clang-tidy cppcheck) ;;
     --bench) packages+=("${x_server[@]}" hyperfine jq git time) ;;
+    --web) packages+=(emscripten chromium-headless-shell) ;;
     *)
-        echo "setup: unknown option $extra (use --tests, --checks or --bench)" >&2
+        echo "setup: unknown option $extra (use --tests, --checks, --bench or --web)" >&2
         exit 2
         ;;
     esac

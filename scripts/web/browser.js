@@ -78,7 +78,7 @@ function observeConsoleLines() {
 // to exit; resolves with what was seen. Console lines are passed to onLine.
 async function runPage(browser, address, { timeout = 30000, onLine = () => {} } = {}) {
   const context = await browser.newContext();
-  const seen = { exitStatus: null, lines: [], pageErrors: [], blocked: [] };
+  const seen = { exitStatus: null, timedOut: false, lines: [], pageErrors: [], blocked: [] };
   try {
     await context.route('**/*', (route) => {
       const url = new URL(route.request().url());
@@ -103,7 +103,11 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
     const exited = page.waitForFunction(() => document.body && document.body.dataset.exitStatus !== undefined, null, {
       timeout,
     });
-    const ended = await Promise.race([exited.then(() => 'exited'), failure.then(() => 'failed')]);
+    const ended = await Promise.race([
+      exited.then(() => 'exited', () => 'timed out'),
+      failure.then(() => 'failed'),
+    ]);
+    seen.timedOut = ended === 'timed out';
     seen.lines = await page.evaluate(() => window.__consoleLines);
     if (ended === 'exited') {
       seen.exitStatus = Number(await page.evaluate(() => document.body.dataset.exitStatus));
@@ -124,8 +128,9 @@ async function main() {
   try {
     const query = new URLSearchParams(programArguments.map((value) => ['arg', value])).toString();
     const address = pageAddress(server, path.basename(page)) + (query ? `?${query}` : '');
+    const timeout = Number(process.env.WEB_TIMEOUT_MS || 30000);
     const seen = await runPage(browser, address, {
-      timeout: Number(process.env.WEB_TIMEOUT_MS || 30000),
+      timeout,
       onLine: (level, text) => (level === 'log' || level === 'info' ? process.stdout : process.stderr).write(`${text}\n`),
     });
     for (const url of seen.blocked) {
@@ -136,6 +141,10 @@ async function main() {
     }
     if (process.env.WEB_REPORT) {
       fs.writeFileSync(process.env.WEB_REPORT, JSON.stringify(seen, null, 2));
+    }
+    if (seen.timedOut) {
+      process.stderr.write(`browser: the page's runtime did not exit within ${timeout} ms\n`);
+      return 1;
     }
     if (seen.exitStatus === null) {
       process.stderr.write('browser: the page failed before its runtime exited\n');

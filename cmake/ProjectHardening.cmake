@@ -14,5 +14,11 @@ function(project_hardening target)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_compile_options(${target} PRIVATE -fstack-protector-strong
                          $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
-  target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
+  if(WIN32)
+    # PE has no RELRO; its counterparts are a relocatable image and data that cannot run.
+    # mingw-w64's stack protector is in libssp, which the driver links when it sees the flag.
+    target_link_options(${target} PRIVATE -fstack-protector-strong -Wl,--dynamicbase,--nxcompat,--high-entropy-va)
+  else()
+    target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
+  endif()
 endfunction()

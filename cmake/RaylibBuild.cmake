@@ -2,7 +2,8 @@
 # global settings, tests and install rules stay its own. It is a shared
 # library unless RAYLIB_LIBRARY_TYPE says STATIC, as targets without shared
 # libraries need; RAYLIB_TARGET_ARGS holds what a target adds to raylib's
-# own configure, and a toolchain file is passed on.
+# own configure, and a toolchain file is passed on. RAYLIB_SYSTEM_LIBRARIES
+# names the system libraries a static raylib needs on the target.
 include_guard(GLOBAL)
 
 include(ExternalProject)
@@ -71,7 +72,8 @@ function(raylib_build_from_source source_dir always_build origin)
   add_library(raylib::raylib ${RAYLIB_LIBRARY_TYPE} IMPORTED GLOBAL)
   set_target_properties(raylib::raylib PROPERTIES
     IMPORTED_LOCATION "${library}"
-    INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include")
+    INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include"
+    INTERFACE_LINK_LIBRARIES "${RAYLIB_SYSTEM_LIBRARIES}")
   add_dependencies(raylib::raylib raylib_build)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
 

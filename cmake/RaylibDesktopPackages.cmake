@@ -6,8 +6,8 @@ include_guard(GLOBAL)
 include(CheckIncludeFileCXX)
 
 function(raylib_require_desktop_packages)
-  # On the web, Emscripten brings its own GLFW and WebGL.
-  if(EMSCRIPTEN)
+  # A cross build's toolchain brings its own headers, and raylib its bundled GLFW.
+  if(CMAKE_CROSSCOMPILING)
     return()
   endif()
   find_package(glfw3 3.2.1 QUIET)

@@ -1,9 +1,6 @@
 // Opens a window, tells the developer where to begin, and closes the window.
 // This is the place to start: put your game loop between opening and closing.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -14,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform.hpp"
 #include "raylib.h"
 
 namespace {
@@ -27,33 +25,16 @@ constexpr std::string_view console_line = "Edit source/app to start your project
 // and the stream keeps only an error flag, so the end of the run needs it.
 int line_feed_error = 0;
 
-// A standard descriptor that is closed at start would be handed to the next
-// file the process opens, which is raylib's display connection: our output
-// would then be written into the display protocol. Hold each closed one with
-// /dev/null opened read-only, so that writes to it still fail with EBADF.
-void hold_closed_standard_descriptors() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
-            continue;
-        }
-        // The lower descriptors are open, so open() returns this one.
-        if (open("/dev/null", O_RDONLY | O_CLOEXEC) != fd) {
-            throw std::runtime_error("Cannot hold closed standard descriptor " + std::to_string(fd) + " (" +
-                                     std::strerror(errno) + ")");
-        }
-    }
-}
-
 // Writes the line and its line feed as one unit.
 void write_console_line() {
-    flockfile(stdout);
+    platform::lock_stream(stdout);
     if (std::fwrite(console_line.data(), 1, console_line.size(), stdout) != console_line.size()) {
         const int cause = errno;
-        funlockfile(stdout);
+        platform::unlock_stream(stdout);
         throw std::runtime_error(std::string("Enforcement failed (") + std::strerror(cause) + ")");
     }
     line_feed_error = std::fputc('\n', stdout) == EOF ? errno : 0;
-    funlockfile(stdout);
+    platform::unlock_stream(stdout);
 }
 
 // Flushes standard output once and returns the final exit status. A run
@@ -99,11 +80,11 @@ const char* level_tag(int level) {
 // write it is the program's own and has its own cause. A fatal log ends the
 // run as raylib would, after the end-of-run flush of the line.
 void log_to_standard_error(int level, const char* text, va_list args) {
-    flockfile(stderr);
+    platform::lock_stream(stderr);
     std::fputs(level_tag(level), stderr);
     std::vfprintf(stderr, text, args);
     std::fputc('\n', stderr);
-    funlockfile(stderr);
+    platform::unlock_stream(stderr);
     if (level == LOG_FATAL) {
         std::exit(finish_standard_output(EXIT_FAILURE));
     }
@@ -114,7 +95,8 @@ void log_to_standard_error(int level, const char* text, va_list args) {
 int main() {
     int status = EXIT_SUCCESS;
     try {
-        hold_closed_standard_descriptors();
+        platform::hold_closed_standard_descriptors();
+        platform::use_binary_standard_output();
         SetTraceLogCallback(log_to_standard_error);
         InitWindow(window_width, window_height, window_title);
         write_console_line();

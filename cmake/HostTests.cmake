@@ -1,0 +1,34 @@
+# Runs the test suite for a cross-built program. The tests are programs of
+# this machine that start the program under test, so they are built apart,
+# with the host's compiler, from the same tests/ sources, and their ctest
+# tests become the cross build's own. The target's toolchain file says:
+#   CMAKE_CROSSCOMPILING_EMULATOR  the launcher that runs the program here;
+#   HOST_TESTS_FILTER              the gtest filter of the cases that apply;
+#   HOST_TESTS_LABEL               the label its tests carry.
+include_guard(GLOBAL)
+
+include(ExternalProject)
+
+function(host_tests program)
+  set(binary_dir "${CMAKE_BINARY_DIR}/host-tests")
+  ExternalProject_Add(host_tests
+    SOURCE_DIR "${PROJECT_SOURCE_DIR}/tests/host"
+    BINARY_DIR "${binary_dir}"
+    CMAKE_ARGS
+      -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+      -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
+      "-DAPP_PROGRAM=$<TARGET_FILE:${program}>"
+      -DAPP_SYSTEM_NAME=${CMAKE_SYSTEM_NAME}
+    # Cache entries keep lists and commands with arguments in one piece.
+    CMAKE_CACHE_ARGS
+      "-DAPP_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"
+      "-DAPP_TEST_FILTER:STRING=${HOST_TESTS_FILTER}"
+      "-DAPP_TEST_LABEL:STRING=${HOST_TESTS_LABEL}"
+      "-DCMAKE_CXX_COMPILER_LAUNCHER:STRING=${CMAKE_CXX_COMPILER_LAUNCHER}"
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    DEPENDS ${program})
+  # ctest reads the host suite's tests as part of this build's.
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES
+               "${binary_dir}/tests/CTestTestfile.cmake")
+endfunction()

@@ -13,7 +13,10 @@ function(web_page target)
     # Debian's emcc fails to minify the page at -O1 and above.
     -sMINIFY_HTML=0
     "SHELL:--shell-file ${WEB_SHELL_PAGE}" "SHELL:--js-library ${WEB_TITLE_LIBRARY}")
-  # The page's script and module go beside it.
+endfunction()
+
+# Installs the page's script and module beside the page.
+function(web_page_install target)
   install(FILES "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.js"
                 "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.wasm" DESTINATION bin)
 endfunction()

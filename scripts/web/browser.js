@@ -7,9 +7,10 @@
 // Usage: node browser.js PAGE.html [ARGUMENT...]
 // The arguments reach the program through the page's query string.
 // Environment:
-//   WEB_REPORT      a file to write what was seen to, as JSON: the exit status,
-//                   each console line with the page's title and canvas size at
-//                   that moment, the page errors and the blocked requests
+//   WEB_REPORT      a file to write what was seen to, as JSON: the exit status
+//                   and its time, each console line with its time and the
+//                   page's title and canvas size at that moment, the page
+//                   errors and the blocked requests (times in ms from navigation)
 //   WEB_BROWSER     the browser to use instead of the first Chromium on PATH
 //   WEB_TIMEOUT_MS  how long the page may run (default 30000)
 'use strict';
@@ -53,15 +54,16 @@ function launchBrowser() {
 }
 
 // What the page showed each time it wrote a console line, taken at once,
-// because the program closes its window as soon as it has written.
-function observeConsoleLines() {
-  const lines = [];
-  Object.defineProperty(window, '__consoleLines', { value: lines });
+// because the program closes its window as soon as it has written; and when
+// its runtime exited.
+function observePage() {
+  const seen = { lines: [], exitTime: null };
+  Object.defineProperty(window, '__seen', { value: seen });
   for (const level of ['log', 'error', 'warn']) {
     const original = console[level];
     console[level] = (...values) => {
       const canvas = document.querySelector('canvas');
-      lines.push({
+      seen.lines.push({
         level,
         text: values.join(' '),
         title: document.title,
@@ -72,13 +74,16 @@ function observeConsoleLines() {
       original.apply(console, values);
     };
   }
+  new MutationObserver(() => {
+    seen.exitTime = seen.exitTime ?? performance.now();
+  }).observe(document, { subtree: true, attributeFilter: ['data-exit-status'] });
 }
 
 // Loads the page in a new context of the browser and waits for its runtime
 // to exit; resolves with what was seen. Console lines are passed to onLine.
 async function runPage(browser, address, { timeout = 30000, onLine = () => {} } = {}) {
   const context = await browser.newContext();
-  const seen = { exitStatus: null, timedOut: false, lines: [], pageErrors: [], blocked: [] };
+  const seen = { exitStatus: null, exitTime: null, timedOut: false, lines: [], pageErrors: [], blocked: [] };
   try {
     await context.route('**/*', (route) => {
       const url = new URL(route.request().url());
@@ -89,7 +94,7 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
       return route.abort('blockedbyclient');
     });
     const page = await context.newPage();
-    await page.addInitScript(observeConsoleLines);
+    await page.addInitScript(observePage);
     page.on('console', (message) => onLine(message.type(), message.text()));
     let pageFailed;
     const failure = new Promise((resolve) => {
@@ -108,7 +113,7 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
       failure.then(() => 'failed'),
     ]);
     seen.timedOut = ended === 'timed out';
-    seen.lines = await page.evaluate(() => window.__consoleLines);
+    Object.assign(seen, await page.evaluate(() => window.__seen));
     if (ended === 'exited') {
       seen.exitStatus = Number(await page.evaluate(() => document.body.dataset.exitStatus));
     }

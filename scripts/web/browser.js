@@ -12,6 +12,7 @@
 //                   page's title and canvas size at that moment, the page
 //                   errors and the blocked requests (times in ms from navigation)
 //   WEB_BROWSER     the browser to use instead of the first Chromium on PATH
+//   WEB_BROWSER_ARGS  more command-line switches for it, separated by spaces
 //   WEB_TIMEOUT_MS  how long the page may run (default 30000)
 'use strict';
 
@@ -41,6 +42,8 @@ function browserExecutable() {
 function launchBrowser() {
   return chromium.launch({
     executablePath: browserExecutable(),
+    // Chromium's sandbox cannot run as root; everyone else keeps it.
+    chromiumSandbox: process.getuid() !== 0,
     // WebGL without a GPU, and no traffic of the browser's own.
     args: [
       '--use-angle=swiftshader',
@@ -49,6 +52,7 @@ function launchBrowser() {
       '--disable-component-update',
       '--disable-sync',
       '--no-first-run',
+      ...(process.env.WEB_BROWSER_ARGS || '').split(' ').filter(Boolean),
     ],
   });
 }

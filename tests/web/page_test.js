@@ -13,12 +13,12 @@ const path = require('path');
 
 const consoleLine = 'Edit source/app to start your project.';
 
-function runPage(command) {
+function runPage(command, browserArgs) {
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'page-test-'));
   try {
     const report = path.join(directory, 'report.json');
     const run = spawnSync(command[0], command.slice(1), {
-      env: { ...process.env, WEB_REPORT: report },
+      env: { ...process.env, WEB_REPORT: report, WEB_BROWSER_ARGS: browserArgs },
       encoding: 'utf8',
       timeout: 90000,
     });
@@ -29,15 +29,35 @@ function runPage(command) {
   }
 }
 
+// Each check sees the page's report, the program's own console lines and,
+// as atTheLine, the moment it wrote its line, between opening and closing
+// its window. A check may run the page in a browser with switches of its own.
 const checks = {
-  'line-once': (seen, atTheLine, programLines) =>
-    assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line reaches the console once, as a log line'),
-  title: (seen, atTheLine) => assert.equal(atTheLine.title, 'He', 'the page title is the window title'),
-  'canvas-600x600': (seen, atTheLine) =>
-    assert.deepEqual([atTheLine.width, atTheLine.height], [600, 600], 'the canvas size while the program runs'),
-  'exit-status-0': (seen) => assert.equal(seen.exitStatus, 0, 'the exit status shown on the page'),
-  'no-page-errors': (seen) => assert.deepEqual(seen.pageErrors, [], 'errors the page raised'),
-  'no-external-requests': (seen) => assert.deepEqual(seen.blocked, [], 'requests that would have left loopback'),
+  'line-once': {
+    check: ({ programLines }) =>
+      assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line reaches the console once, as a log line'),
+  },
+  title: { check: ({ atTheLine }) => assert.equal(atTheLine.title, 'He', 'the page title is the window title') },
+  'canvas-600x600': {
+    check: ({ atTheLine }) =>
+      assert.deepEqual([atTheLine.width, atTheLine.height], [600, 600], 'the canvas size while the program runs'),
+  },
+  'exit-status-0': { check: ({ seen }) => assert.equal(seen.exitStatus, 0, 'the exit status shown on the page') },
+  'no-page-errors': { check: ({ seen }) => assert.deepEqual(seen.pageErrors, [], 'errors the page raised') },
+  'no-external-requests': {
+    check: ({ seen }) => assert.deepEqual(seen.blocked, [], 'requests that would have left loopback'),
+  },
+  // Without WebGL there is no window: the program says so and ends with status 1, as without a display.
+  'no-webgl-reported': {
+    browserArgs: '--disable-3d-apis',
+    check: ({ seen, programLines }) => {
+      assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line is still delivered');
+      const reports = seen.lines.filter((line) => line.level === 'error' && line.text.startsWith('Error: '));
+      assert.deepEqual(reports.map((line) => line.text), ['Error: The window could not be opened; is a display available?']);
+      assert.deepEqual(seen.pageErrors, [], 'errors the page raised');
+      assert.equal(seen.exitStatus, 1, 'the exit status shown on the page');
+    },
+  },
 };
 
 const [name, ...command] = process.argv.slice(2);
@@ -47,9 +67,7 @@ if (name === '--list') {
   process.stderr.write(`page_test: usage: page_test.js --list | CHECK LAUNCHER... PAGE.html (checks: ${Object.keys(checks)})\n`);
   process.exitCode = 2;
 } else {
-  const seen = runPage(command);
+  const seen = runPage(command, checks[name].browserArgs || '');
   const programLines = seen.lines.filter((line) => line.text === consoleLine);
-  // The moment the program wrote its line, between opening and closing its window.
-  const atTheLine = programLines[0] || {};
-  checks[name](seen, atTheLine, programLines);
+  checks[name].check({ seen, programLines, atTheLine: programLines[0] || {} });
 }

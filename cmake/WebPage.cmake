@@ -9,10 +9,12 @@ set(WEB_TITLE_LIBRARY "${PROJECT_SOURCE_DIR}/source/web/title.js")
 function(web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html" LINK_DEPENDS "${WEB_SHELL_PAGE};${WEB_TITLE_LIBRARY}")
   # Emscripten aborts at a throw unless catching is on, and the program's
-  # failures travel as exceptions to main, which reports them.
-  target_compile_options(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
+  # failures travel as exceptions to main, which reports them. WebAssembly's
+  # own exceptions cost nothing on calls that do not throw, unlike catching
+  # through JavaScript, and every current browser has them.
+  target_compile_options(${target} PRIVATE -fwasm-exceptions)
   target_link_options(${target} PRIVATE
-    -sDISABLE_EXCEPTION_CATCHING=0
+    -fwasm-exceptions
     -sUSE_GLFW=3 -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sFILESYSTEM=0
     # Debian's emcc fails to minify the page at -O1 and above.
     -sMINIFY_HTML=0

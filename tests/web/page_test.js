@@ -52,7 +52,7 @@ const checks = {
     browserArgs: '--disable-3d-apis',
     check: ({ seen, programLines }) => {
       assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line is still delivered');
-      const reports = seen.lines.filter((line) => line.level === 'error' && line.text.startsWith('Error: '));
+      const reports = seen.lines.filter((line) => line.level === 'warn' && line.text.startsWith('Error: '));
       assert.deepEqual(reports.map((line) => line.text), ['Error: The window could not be opened; is a display available?']);
       assert.deepEqual(seen.pageErrors, [], 'errors the page raised');
       assert.equal(seen.exitStatus, 1, 'the exit status shown on the page');

@@ -68,6 +68,19 @@ app_exit_ms="$(jq '.appExit[]' "$work/loads.json" | median | awk '{ printf "%.1f
 floor_exit_ms="$(jq '.floorExit[]' "$work/loads.json" | median | awk '{ printf "%.1f", $1 }')"
 cd "$root"
 
+# Why each missed target was missed, as far as the figures tell.
+misses=""
+miss() { misses+="- $1"$'\n'; }
+if [[ "$(verdict "$(ratio "$app_raw" "$floor_raw")" 1.05)" == missed || \
+    "$(verdict "$(ratio "$app_gz" "$floor_gz")" 1.05)" == missed ]]; then
+    miss "Size: the program carries $((app_raw - floor_raw)) bytes ($((app_gz - floor_gz)) gzipped) that the floor does not: \
+its failure reporting (exceptions caught in main, strerror's texts, the messages' strings, the standard descriptors' check)."
+fi
+if [[ "$(verdict "$rebuild_s" 2.999)" == missed ]]; then
+    miss "Rebuild: emcc's -Os link runs its JavaScript and WebAssembly shrinking passes (meta-DCE, import and export \
+minification) in node on every link; a link at -O2 skips them, about 2 s faster here, for a page about 18 KB larger."
+fi
+
 browser="$(chromium-headless-shell --version 2>/dev/null || chromium --version)"
 section="$(
     cat <<REPORT
@@ -85,6 +98,10 @@ with the same flags and shell page. Files: ${files%, }.
 | Navigation start to the runtime's exit, median of $loads | $app_exit_ms ms | $floor_exit_ms ms | $(ratio "$app_exit_ms" "$floor_exit_ms") | | |
 | Cold build of raylib and the program, empty ccache | $cold_s s | | | | |
 | Rebuild after an edit of source/app.cpp, median of 10 | $rebuild_s s | | | < 3 s | $(verdict "$rebuild_s" 2.999) |
+
+Missed targets:
+
+${misses:-- none}
 REPORT
 )"
 echo "$section"

@@ -18,8 +18,17 @@
 
 const fs = require('fs');
 const path = require('path');
-const { chromium } = require('playwright-core');
 const { serve, pageAddress } = require('./serve');
+
+// The web build's tests install playwright-core and put it on NODE_PATH.
+function playwright() {
+  try {
+    return require('playwright-core');
+  } catch {
+    throw new Error('playwright-core is not installed: configure the web build with its tests (scripts/test.sh web), '
+      + 'which installs it and runs this through its launcher');
+  }
+}
 
 const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
 
@@ -40,7 +49,7 @@ function browserExecutable() {
 }
 
 function launchBrowser() {
-  return chromium.launch({
+  return playwright().chromium.launch({
     executablePath: browserExecutable(),
     // Chromium's sandbox cannot run as root; everyone else keeps it.
     chromiumSandbox: process.getuid() !== 0,
@@ -132,8 +141,14 @@ async function main() {
   if (!page || !page.endsWith('.html')) {
     throw new Error('usage: browser.js PAGE.html [ARGUMENT...]');
   }
-  const server = await serve(path.dirname(page));
+  if (!fs.existsSync(page)) {
+    throw new Error(`no page at ${page}`);
+  }
   const browser = await launchBrowser();
+  const server = await serve(path.dirname(page)).catch(async (error) => {
+    await browser.close();
+    throw error;
+  });
   try {
     const query = new URLSearchParams(programArguments.map((value) => ['arg', value])).toString();
     const address = pageAddress(server, path.basename(page)) + (query ? `?${query}` : '');

@@ -16,17 +16,16 @@ const types = {
 
 // The file a request names, or nothing when it names no page file directly in root.
 function servedFile(root, url) {
-  let name;
   try {
-    name = decodeURIComponent(new URL(url, 'http://127.0.0.1').pathname).slice(1);
+    const name = decodeURIComponent(new URL(url, 'http://127.0.0.1').pathname).slice(1);
+    if (!types[path.extname(name)] || /[/\\\0]/.test(name)) {
+      return null;
+    }
+    const file = path.join(root, name);
+    return fs.statSync(file, { throwIfNoEntry: false })?.isFile() ? file : null;
   } catch {
     return null;
   }
-  const file = path.join(root, name);
-  if (!types[path.extname(name)] || name.includes('/') || name.includes('\\')) {
-    return null;
-  }
-  return fs.statSync(file, { throwIfNoEntry: false })?.isFile() ? file : null;
 }
 
 // Resolves with the listening server. Only files directly inside the
@@ -43,7 +42,13 @@ function serve(directory) {
       response.writeHead(404).end();
       return;
     }
-    const body = fs.readFileSync(file);
+    let body;
+    try {
+      body = fs.readFileSync(file);
+    } catch {
+      response.writeHead(500).end();
+      return;
+    }
     response.writeHead(200, {
       'Content-Type': types[path.extname(file)],
       'Content-Length': body.length,

@@ -28,7 +28,14 @@ function(host_tests program)
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     DEPENDS ${program})
-  # ctest reads the host suite's tests as part of this build's.
-  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES
-               "${binary_dir}/tests/CTestTestfile.cmake")
+  # ctest reads the host suite's tests as part of this build's; before the
+  # suite is built, one failing test says so, as gtest's discovery does.
+  set(include_file "${CMAKE_BINARY_DIR}/host_tests_include.cmake")
+  file(WRITE "${include_file}"
+       "if(EXISTS \"${binary_dir}/tests/CTestTestfile.cmake\")\n"
+       "  include(\"${binary_dir}/tests/CTestTestfile.cmake\")\n"
+       "else()\n"
+       "  add_test(host_tests_NOT_BUILT host_tests_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -18,7 +18,8 @@ cmake --preset ci -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset ci
 
 step "clang-tidy"
-mapfile -t units < <(git ls-files '*.cpp')
+# The Windows-only test is not in the ci build's compile database.
+mapfile -t units < <(git ls-files '*.cpp' ':!tests/windows_imports_test.cpp')
 clang-tidy -p build/ci --quiet "${units[@]}" 2> >(grep -v ' warnings generated\.$' >&2)
 
 step "cppcheck"

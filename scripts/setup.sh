@@ -4,6 +4,7 @@
 #   --tests   the test suite
 #   --checks  the test suite and the tools of scripts/check.sh
 #   --bench   the benchmark in bench/
+#   --windows the Windows cross build (mingw-w64) and wine to run it
 #   --web     the web build and its browser tests
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
@@ -18,9 +19,10 @@ for extra in "$@"; do
     --tests) packages+=("${tests[@]}") ;;
     --checks) packages+=("${tests[@]}" clang-format clang-tidy cppcheck) ;;
     --bench) packages+=("${x_server[@]}" hyperfine jq git time) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine) ;;
     --web) packages+=(emscripten chromium-headless-shell) ;;
     *)
-        echo "setup: unknown option $extra (use --tests, --checks, --bench or --web)" >&2
+        echo "setup: unknown option $extra (use --tests, --checks, --bench, --windows or --web)" >&2
         exit 2
         ;;
     esac

@@ -6,12 +6,16 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 preset="${1:-dev}"
 
-extras=(--tests)
-# The web build's page runs in headless Chromium.
-if [[ "$preset" == "web" ]]; then
-    extras+=(--web)
+setup_options=(--tests)
+# The Windows build needs its cross compiler and wine.
+if [[ "$preset" == windows ]]; then
+    setup_options+=(--windows)
 fi
-scripts/setup.sh "${extras[@]}"
+# The web build needs Emscripten and a headless Chromium.
+if [[ "$preset" == web ]]; then
+    setup_options+=(--web)
+fi
+scripts/setup.sh "${setup_options[@]}"
 cmake --preset "$preset" -DBUILD_TESTING=ON
 cmake --build --preset "$preset"
 ctest --preset "$preset"

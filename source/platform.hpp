@@ -2,6 +2,8 @@
 // Windows, each in its two forms.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,43 +11,30 @@
 #include <string>
 
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
 #else
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace platform {
 
-[[noreturn]] inline void fail_to_hold(int fd) {
-    throw std::runtime_error("Cannot hold closed standard descriptor " + std::to_string(fd) + " (" +
-                             std::strerror(errno) + ")");
-}
-
 #ifdef _WIN32
 
-// A closed standard descriptor would be handed to the next file the C
-// runtime opens. Hold each one with NUL opened read-only, so that writes to
-// it still fail with EBADF.
-inline void hold_closed_standard_descriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (_get_osfhandle(fd) != -1 || errno != EBADF) {
-            continue;
-        }
-        // The lower descriptors are open, so _open() returns this one.
-        if (_open("NUL", _O_RDONLY | _O_NOINHERIT) != fd) {
-            fail_to_hold(fd);
-        }
-    }
-}
+// The C runtime keeps descriptors 0 to 2 for the standard streams even when
+// the process was started without a handle for one (it marks it -2), so no
+// file it opens can take a closed one's place, and writes to it fail.
+inline void hold_closed_standard_descriptors() {}
 
-// The C runtime opens standard output in text mode, which writes every line
-// feed as CR LF; the line must end in a line feed alone.
-inline void use_binary_standard_output() {
-    if (_setmode(_fileno(stdout), _O_BINARY) == -1 && errno != EBADF) {
-        throw std::runtime_error(std::string("Cannot set standard output to binary mode (") + std::strerror(errno) +
-                                 ")");
+// The C runtime opens the standard streams in text mode, which writes every
+// line feed as CR LF; lines must end in a line feed alone, as elsewhere. A
+// stream without a handle has no descriptor, and nothing to switch.
+inline void use_binary_standard_streams() {
+    for (std::FILE* stream : {stdout, stderr}) {
+        const int fd = _fileno(stream);
+        if (fd >= 0 && _setmode(fd, _O_BINARY) == -1) {
+            throw std::runtime_error(std::string("Cannot set a standard stream to binary mode (") +
+                                     std::strerror(errno) + ")");
+        }
     }
 }
 
@@ -65,13 +54,14 @@ inline void hold_closed_standard_descriptors() {
         }
         // The lower descriptors are open, so open() returns this one.
         if (open("/dev/null", O_RDONLY | O_CLOEXEC) != fd) {
-            fail_to_hold(fd);
+            throw std::runtime_error("Cannot hold closed standard descriptor " + std::to_string(fd) + " (" +
+                                     std::strerror(errno) + ")");
         }
     }
 }
 
 // POSIX streams write bytes as they are.
-inline void use_binary_standard_output() {}
+inline void use_binary_standard_streams() {}
 
 inline void lock_stream(std::FILE* stream) { flockfile(stream); }
 inline void unlock_stream(std::FILE* stream) { funlockfile(stream); }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,13 +81,13 @@ TEST(Window, DisplayServerSeesOneWindowOf600By600TitledHeOpenedAndClosed) {
     expect_ended_cleanly(traced.outcome, 0);
     std::vector<TracedWindow> visible;
     for (const TracedWindow& window : traced.top_level_windows) {
-        if (window.input_output) {
+        if (window.visible()) {
             visible.push_back(window);
         }
     }
     ASSERT_EQ(visible.size(), 1U) << traced.outcome.out;
-    EXPECT_EQ(visible[0].width, 600);
-    EXPECT_EQ(visible[0].height, 600);
+    EXPECT_EQ(visible[0].client_width, 600);
+    EXPECT_EQ(visible[0].client_height, 600);
     EXPECT_EQ(visible[0].title, "He");
     EXPECT_TRUE(visible[0].destroyed);
 }
@@ -107,7 +108,10 @@ TEST_P(UndeliverableOutput, IsReportedWithStatusOne) {
     const Undeliverable& output = GetParam();
     Launch launch = app_launch(server.display());
     launch.out = output.out;
-    if (output.buffering != nullptr) {
+    // stdbuf reaches only a program on this machine's C library; any other
+    // keeps its own runtime's buffering, and its target runs only the rows
+    // where that is the row's buffering.
+    if (output.buffering != nullptr && !std::string_view(STDBUF_PATH).empty()) {
         launch.command.insert(launch.command.begin(), {STDBUF_PATH, std::string("-o") + output.buffering});
     }
     launch.timeout = std::chrono::seconds(30);
@@ -145,7 +149,9 @@ TEST(ClosedStreams, StandardOutputAndErrorClosedEndWithStatusOne) {
     for (const char* buffering : {"-oL", "-o0"}) {
         SCOPED_TRACE(buffering);
         Launch launch = app_launch(server.display());
-        launch.command.insert(launch.command.begin(), {STDBUF_PATH, buffering});
+        if (!std::string_view(STDBUF_PATH).empty()) {
+            launch.command.insert(launch.command.begin(), {STDBUF_PATH, buffering});
+        }
         launch.out = Stream::Closed;
         launch.err = Stream::Closed;
         launch.timeout = std::chrono::seconds(30);

@@ -115,10 +115,11 @@ std::vector<TracedWindow> top_level_windows(const std::string& trace) {
     const std::string root = match[1];
 
     const std::regex create_pattern(R"(Request\(1\): CreateWindow .*window=(0x[0-9a-f]+) parent=(0x[0-9a-f]+) )"
-                                    R"(.*width=(\d+) height=(\d+) .*class=(\w+))");
+                                    R"(x=(-?\d+) y=(-?\d+) width=(\d+) height=(\d+) .*class=(\w+))");
     const std::regex title_pattern(R"(ChangeProperty .*window=(0x[0-9a-f]+) property=0x[0-9a-f]+\("WM_NAME"\) )"
                                    R"(type=0x[0-9a-f]+\("STRING"\) data='([^']*)')");
     const std::regex destroy_pattern(R"(Request\(4\): DestroyWindow window=(0x[0-9a-f]+))");
+    const std::regex map_pattern(R"(Request\(8\): MapWindow window=(0x[0-9a-f]+))");
 
     std::vector<TracedWindow> windows;
     const auto find = [&windows](const std::string& id) {
@@ -132,9 +133,19 @@ std::vector<TracedWindow> top_level_windows(const std::string& trace) {
     std::istringstream lines(trace);
     for (std::string line; std::getline(lines, line);) {
         if (std::regex_search(line, match, create_pattern)) {
+            const bool input_output = match[7] == "InputOutput";
+            const int width = std::stoi(match[5]);
+            const int height = std::stoi(match[6]);
             if (match[2] == root) {
-                windows.push_back(
-                    {match[1], match[5] == "InputOutput", std::stoi(match[3]), std::stoi(match[4]), "", false});
+                windows.push_back({match[1], input_output, std::stoi(match[3]), std::stoi(match[4]), width, height,
+                                   width, height, "", false, false});
+            } else if (TracedWindow* frame = find(match[2]); frame != nullptr && input_output) {
+                frame->client_width = width;
+                frame->client_height = height;
+            }
+        } else if (std::regex_search(line, match, map_pattern)) {
+            if (TracedWindow* window = find(match[1])) {
+                window->mapped = true;
             }
         } else if (std::regex_search(line, match, title_pattern)) {
             if (TracedWindow* window = find(match[1])) {

@@ -31,10 +31,20 @@ private:
 struct TracedWindow {
     std::string id;
     bool input_output = false;  // false for the invisible input-only helpers
+    int x = 0;
+    int y = 0;
     int width = 0;
     int height = 0;
+    // Where the program draws: the window itself, or its child window when
+    // the program draws the frame around it itself, as wine does.
+    int client_width = 0;
+    int client_height = 0;
     std::string title;       // from WM_NAME
+    bool mapped = false;     // a MapWindow request followed its creation
     bool destroyed = false;  // a DestroyWindow request followed its creation
+
+    // Shown on the screen: mapped, with output, and not wholly off screen.
+    [[nodiscard]] bool visible() const { return input_output && mapped && x + width > 0 && y + height > 0; }
 };
 
 struct TracedRun {

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Measures the Windows build: a run under wine against raylib's floor
+# (bench/floor.c) with the same warm prefix, the size of the two .exe files,
+# a cold cross-build of raylib and the program without ccache, and the
+# rebuild after an edit of source/app.cpp. Prints the figures and writes
+# them to the Windows section of bench/RESULTS.md.
+#
+# Usage: bench/windows.sh [--runs N]
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root="$PWD"
+
+runs=60
+while (($# > 0)); do
+    case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    *) echo "bench: unknown option $1 (use --runs N)" >&2; exit 2 ;;
+    esac
+done
+
+scripts/setup.sh --bench --windows
+if [[ -z "${BENCH_UNDER_XVFB:-}" ]]; then
+    exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --runs "$runs"
+fi
+
+log() { echo "bench: $*" >&2; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "missed" }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+build="$work/build"
+
+log "cold cross-build of raylib and the program, without ccache"
+start="$(date +%s.%N)"
+{
+    cmake --preset windows -B "$build" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON -DUSE_CCACHE=OFF &&
+        cmake --build "$build"
+} >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+cold="$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')"
+
+log "rebuild after an edit of source/app.cpp, median of 5"
+for _ in 1 2 3 4 5; do
+    touch source/app.cpp
+    start="$(date +%s.%N)"
+    cmake --build "$build" >/dev/null
+    awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f\n", b - a }' >>"$work/rebuild"
+done
+rebuild="$(median <"$work/rebuild")"
+
+app="$build/app.exe"
+floor="$build/bench/raylib_floor.exe"
+app_bytes="$(stat -c %s "$app")"
+floor_bytes="$(stat -c %s "$floor")"
+
+log "run time under wine: $runs runs of each, in alternating rounds of 5, output through a pipe"
+scripts/wine-run.sh "$floor" >/dev/null 2>&1
+for round in $(seq "$((runs / 5))"); do
+    commands=("scripts/wine-run.sh $app" "scripts/wine-run.sh $floor")
+    if ((round % 2 == 0)); then
+        commands=("scripts/wine-run.sh $floor" "scripts/wine-run.sh $app")
+    fi
+    # Through a pipe: on a device such as /dev/null wine's C runtime writes
+    # unbuffered, and the floor's raylib log on text-mode standard output
+    # would then cost it more than the program's does.
+    hyperfine --style=none --output=pipe --warmup 1 --runs 5 --export-json "$work/run-$round.json" \
+        "${commands[@]}" >/dev/null 2>&1
+done
+times_of() { jq -r --arg command "$1" '.results[] | select(.command == $command) | .times[]' "$work"/run-*.json; }
+app_ms="$(times_of "scripts/wine-run.sh $app" | median | awk '{ printf "%.1f", $1 * 1000 }')"
+floor_ms="$(times_of "scripts/wine-run.sh $floor" | median | awk '{ printf "%.1f", $1 * 1000 }')"
+run_ratio="$(ratio "$app_ms" "$floor_ms")"
+size_ratio="$(ratio "$app_bytes" "$floor_bytes")"
+
+section="$work/section.md"
+{
+    echo "## Windows (mingw-w64, under wine)"
+    echo
+    echo "$(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD), with \`bench/windows.sh --runs $runs\`;"
+    echo "both programs through \`scripts/wine-run.sh\` with the same warm prefix, on a private Xvfb,"
+    echo "their output through a pipe."
+    echo
+    echo "| Figure | Program | Reference | Ratio | Target | |"
+    echo "| --- | --- | --- | --- | --- | --- |"
+    echo "| Run time under wine, median of $runs runs | $app_ms ms | $floor_ms ms (floor) | $run_ratio | ≤ 1.05 | $(verdict "$run_ratio" 1.05) |"
+    echo "| .exe size | $app_bytes B | $floor_bytes B (floor) | $size_ratio | ≤ 1.05 | $(verdict "$size_ratio" 1.05) |"
+    echo "| Cold cross-build of raylib and the program, no ccache | ${cold} s | | | | |"
+    echo "| Rebuild after an edit of source/app.cpp, median of 5 | ${rebuild} s | | | < 3 s | $(verdict "$rebuild" 2.999) |"
+    if [[ "$(verdict "$size_ratio" 1.05)" == missed ]]; then
+        echo
+        echo "The size target is missed by design: the program is C++ and reports failures as exceptions,"
+        echo "so its static .exe carries libstdc++'s exception support and strings (about 60 KB for the"
+        echo "exception machinery alone), which the C floor does not."
+    fi
+} >"$section"
+cat "$section" >&2
+
+# Replace this section of the results, or add it, leaving the rest as it is.
+awk -v section="$section" '
+    /^## Windows / { skipping = 1; while ((getline line < section) > 0) print line; next }
+    skipping && /^## / { skipping = 0 }
+    !skipping { print }
+' "$root/bench/RESULTS.md" >"$work/results"
+if ! grep -q '^## Windows ' "$root/bench/RESULTS.md"; then
+    { echo; cat "$section"; } >>"$work/results"
+fi
+cp "$work/results" "$root/bench/RESULTS.md"

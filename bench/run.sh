@@ -182,4 +182,6 @@ ${cold_rows}| Warm | ${warm[0]} | ${warm[1]} | ${warm[2]} | ${warm[3]} | ${warm[
 REPORT
 )"
 echo "$report"
-echo "$report" >bench/RESULTS.md
+# Other benchmarks' sections, from their "## " heading on, are kept.
+others="$(sed -n '/^## /,$p' bench/RESULTS.md 2>/dev/null || true)"
+printf '%s\n%s' "$report" "${others:+$'\n'$others$'\n'}" >bench/RESULTS.md

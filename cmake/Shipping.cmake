@@ -15,6 +15,10 @@ function(ship_program target)
   endif()
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
   install(TARGETS ${target} RUNTIME DESTINATION bin)
+  # A static raylib is inside the program already.
+  if(RAYLIB_LIBRARY_TYPE STREQUAL "STATIC")
+    return()
+  endif()
   # raylib's links and the file they lead to, so that the name the program asks for is there.
   install(CODE "file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib\" TYPE SHARED_LIBRARY
                      FOLLOW_SYMLINK_CHAIN FILES \"${RAYLIB_LIBRARY_FILE}\")")

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Measures the web build against the floor page (bench/floor.c, built with
+# the same flags), in a fresh clone of the committed HEAD:
+#   1. the bytes of .html + .js + .wasm, raw and gzipped;
+#   2. the time from navigation start to the program's line, and to each
+#      runtime's exit, over many loads in one headless Chromium;
+#   3. a cold build of raylib and the program (empty ccache), and the
+#      rebuild after an edit of source/app.cpp.
+# Prints the figures and writes them to the web section of bench/RESULTS.md.
+#
+# Usage: bench/web.sh [--loads N]
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root="$PWD"
+
+loads=15
+while (($# > 0)); do
+    case "$1" in
+    --loads) loads="$2"; shift 2 ;;
+    *) echo "bench: unknown option $1 (use --loads N)" >&2; exit 2 ;;
+    esac
+done
+
+scripts/setup.sh --web --bench
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+median() { jq -s 'sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "missed" }'; }
+log() { echo "bench: $*" >&2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+git clone --quiet "$root" "$work/clone"
+cd "$work/clone"
+build="$work/clone/build/web-bench"
+
+log "cold build of raylib and the program, with an empty ccache"
+export CCACHE_DIR="$work/ccache"
+{
+    cmake --preset web-bench
+    t0="$(now)"
+    cmake --build --preset web-bench --target app
+    cold_s="$(elapsed "$t0" "$(now)")"
+    cmake --build --preset web-bench
+} >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+
+log "rebuild after an edit of source/app.cpp: 10 edits"
+hyperfine --style=none --runs 10 --prepare "printf '// edit %s\n' \$RANDOM$RANDOM >> source/app.cpp" \
+    --export-json "$work/rebuild.json" "cmake --build --preset web-bench --target app" >/dev/null
+rebuild_s="$(jq '.results[0].times[]' "$work/rebuild.json" | median | awk '{ printf "%.2f", $1 }')"
+
+# Bytes of the page's three files, raw or gzipped (-9, as a static host would serve them).
+bytes() { cat "$1".html "$1".js "$1".wasm | wc -c; }
+gzipped() { local total=0 file; for file in "$1".html "$1".js "$1".wasm; do
+    total=$((total + $(gzip -9 -c "$file" | wc -c))); done; echo "$total"; }
+app_raw="$(bytes "$build/app")"
+floor_raw="$(bytes "$build/bench/raylib_floor")"
+app_gz="$(gzipped "$build/app")"
+floor_gz="$(gzipped "$build/bench/raylib_floor")"
+files="$(for file in app.html app.js app.wasm; do printf '%s %s B, ' "$file" "$(wc -c <"$build/$file")"; done)"
+
+log "load to line: $loads loads of each page in one browser, in turns"
+NODE_PATH="$build/_deps/browser/node_modules" node bench/web_load.js "$loads" "$build/app.html" \
+    "$build/bench/raylib_floor.html" >"$work/loads.json"
+line_ms="$(jq '.line[]' "$work/loads.json" | median | awk '{ printf "%.1f", $1 }')"
+app_exit_ms="$(jq '.appExit[]' "$work/loads.json" | median | awk '{ printf "%.1f", $1 }')"
+floor_exit_ms="$(jq '.floorExit[]' "$work/loads.json" | median | awk '{ printf "%.1f", $1 }')"
+cd "$root"
+
+# Why each missed target was missed, as far as the figures tell.
+misses=""
+miss() { misses+="- $1"$'\n'; }
+if [[ "$(verdict "$(ratio "$app_raw" "$floor_raw")" 1.05)" == missed || \
+    "$(verdict "$(ratio "$app_gz" "$floor_gz")" 1.05)" == missed ]]; then
+    miss "Size: the program carries $((app_raw - floor_raw)) bytes ($((app_gz - floor_gz)) gzipped) that the floor does not: \
+its failure reporting (exceptions caught in main, strerror's texts, the messages' strings, the standard descriptors' check)."
+fi
+if [[ "$(verdict "$rebuild_s" 2.999)" == missed ]]; then
+    miss "Rebuild: emcc's -Os link runs its JavaScript and WebAssembly shrinking passes (meta-DCE, import and export \
+minification) in node on every link; a link at -O2 skips them, about 2 s faster here, for a page about 18 KB larger."
+fi
+
+browser="$(chromium-headless-shell --version 2>/dev/null || chromium --version)"
+section="$(
+    cat <<REPORT
+## Web
+
+$(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), with \`bench/web.sh --loads $loads\`: Debian's
+Emscripten $(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p'), ${browser}, $(nproc) cores. The floor is bench/floor.c built
+with the same flags and shell page. Files: ${files%, }.
+
+| Figure | Program | Floor | Ratio | Target | |
+| --- | --- | --- | --- | --- | --- |
+| Bytes of .html + .js + .wasm | $app_raw | $floor_raw | $(ratio "$app_raw" "$floor_raw") | ≤ 1.05 | $(verdict "$(ratio "$app_raw" "$floor_raw")" 1.05) |
+| The same, gzipped | $app_gz | $floor_gz | $(ratio "$app_gz" "$floor_gz") | ≤ 1.05 | $(verdict "$(ratio "$app_gz" "$floor_gz")" 1.05) |
+| Navigation start to the line, median of $loads | $line_ms ms | $floor_exit_ms ms (to its exit) | $(ratio "$line_ms" "$floor_exit_ms") | ≤ 1.05 | $(verdict "$(ratio "$line_ms" "$floor_exit_ms")" 1.05) |
+| Navigation start to the runtime's exit, median of $loads | $app_exit_ms ms | $floor_exit_ms ms | $(ratio "$app_exit_ms" "$floor_exit_ms") | | |
+| Cold build of raylib and the program, empty ccache | $cold_s s | | | | |
+| Rebuild after an edit of source/app.cpp, median of 10 | $rebuild_s s | | | < 3 s | $(verdict "$rebuild_s" 2.999) |
+
+Missed targets:
+
+${misses:-- none}
+REPORT
+)"
+echo "$section"
+# The web section replaces its earlier self; the rest of the file is left as it is.
+others="$(awk '/^## Web$/ { skip = 1; next } /^## / { skip = 0 } !skip' bench/RESULTS.md 2>/dev/null || true)"
+printf '%s\n\n%s\n' "$others" "$section" >bench/RESULTS.md

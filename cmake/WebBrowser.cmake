@@ -1,0 +1,41 @@
+# Installs the node modules of the browser launcher (scripts/web/browser.js)
+# into WEB_BROWSER_MODULES, as pinned in its lockfile, and finds the Chromium
+# it drives. npm is asked again only when the lockfile changes.
+include_guard(GLOBAL)
+
+function(web_browser_require)
+  find_program(WEB_CHROMIUM_EXECUTABLE NAMES chromium-headless-shell chromium)
+  find_program(NPM_EXECUTABLE npm)
+  if(NOT WEB_CHROMIUM_EXECUTABLE OR NOT WEB_NODE_EXECUTABLE OR NOT NPM_EXECUTABLE)
+    message(FATAL_ERROR "The web tests need Chromium, node and npm. Install them with: "
+                        "apt-get install chromium-headless-shell npm (or run scripts/setup.sh --web), "
+                        "or configure with -DBUILD_TESTING=OFF.")
+  endif()
+
+  set(source "${PROJECT_SOURCE_DIR}/scripts/web")
+  set(installed "${WEB_BROWSER_MODULES}/node_modules/.package-lock.json")
+  file(SHA256 "${source}/package-lock.json" wanted)
+  if(EXISTS "${installed}" AND EXISTS "${WEB_BROWSER_MODULES}/package-lock.json")
+    file(SHA256 "${WEB_BROWSER_MODULES}/package-lock.json" have)
+    if(have STREQUAL wanted)
+      return()
+    endif()
+  endif()
+
+  file(COPY "${source}/package.json" "${source}/package-lock.json" "${source}/.npmrc"
+       DESTINATION "${WEB_BROWSER_MODULES}")
+  message(STATUS "web: installing the browser launcher's node modules into ${WEB_BROWSER_MODULES}")
+  # No install scripts, and no browser download: the launcher drives Debian's Chromium.
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+            "${NPM_EXECUTABLE}" ci --ignore-scripts --no-audit --no-fund --loglevel=error
+    WORKING_DIRECTORY "${WEB_BROWSER_MODULES}"
+    RESULT_VARIABLE result
+    ERROR_VARIABLE error
+    OUTPUT_QUIET
+    TIMEOUT 600)
+  if(NOT result EQUAL 0)
+    file(REMOVE "${WEB_BROWSER_MODULES}/package-lock.json")
+    message(FATAL_ERROR "npm could not install the browser launcher's modules (exit status ${result}):\n${error}")
+  endif()
+endfunction()

@@ -1,0 +1,28 @@
+# Makes an executable a web page: app.html, with its .js and .wasm, from the
+# project's own offline shell page. Standard output is the browser's console
+# and the runtime exits when main returns, so the exit status reaches the page.
+include_guard(GLOBAL)
+
+set(WEB_SHELL_PAGE "${PROJECT_SOURCE_DIR}/source/web/shell.html")
+set(WEB_TITLE_LIBRARY "${PROJECT_SOURCE_DIR}/source/web/title.js")
+
+function(web_page target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".html" LINK_DEPENDS "${WEB_SHELL_PAGE};${WEB_TITLE_LIBRARY}")
+  # Emscripten aborts at a throw unless catching is on, and the program's
+  # failures travel as exceptions to main, which reports them. WebAssembly's
+  # own exceptions cost nothing on calls that do not throw, unlike catching
+  # through JavaScript, and every current browser has them.
+  target_compile_options(${target} PRIVATE -fwasm-exceptions)
+  target_link_options(${target} PRIVATE
+    -fwasm-exceptions
+    -sUSE_GLFW=3 -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sFILESYSTEM=0
+    # Debian's emcc fails to minify the page at -O1 and above.
+    -sMINIFY_HTML=0
+    "SHELL:--shell-file ${WEB_SHELL_PAGE}" "SHELL:--js-library ${WEB_TITLE_LIBRARY}")
+endfunction()
+
+# Installs the page's script and module beside the page.
+function(web_page_install target)
+  install(FILES "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.js"
+                "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.wasm" DESTINATION bin)
+endfunction()

@@ -1,0 +1,28 @@
+# Builds for the web with Debian's Emscripten: the program becomes app.html
+# with its app.js and app.wasm, and its tests run it in headless Chromium.
+set(_web_platform_file /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+if(NOT EXISTS "${_web_platform_file}")
+  message(FATAL_ERROR "The web build needs Debian's Emscripten, which is missing. "
+                      "Install it with: apt-get install emscripten (or run scripts/setup.sh --web)")
+endif()
+
+# The program is a page, so it runs in headless Chromium, not in node as
+# Emscripten's default would have it; the tests install the launcher's
+# node modules into WEB_BROWSER_MODULES.
+find_program(WEB_NODE_EXECUTABLE node)
+get_filename_component(_web_launcher "${CMAKE_CURRENT_LIST_DIR}/../../scripts/web/browser.js" ABSOLUTE)
+set(WEB_BROWSER_MODULES "${CMAKE_BINARY_DIR}/_deps/browser")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND}" -E env "NODE_PATH=${WEB_BROWSER_MODULES}/node_modules"
+                                  "${WEB_NODE_EXECUTABLE}" "${_web_launcher}")
+include("${_web_platform_file}")
+
+# emcc's optimising link runs node tools that need Debian's node modules,
+# which this machine's node does not search by itself.
+set(CMAKE_C_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs)
+
+# The cases of the test suite that mean the same in a browser: a normal run.
+# The others act on the program's own standard streams, display or libraries,
+# which a page does not have; the page's own checks are in tests/web.
+set(HOST_TESTS_FILTER "*NormalRun.*")
+set(HOST_TESTS_LABEL web)

@@ -1,0 +1,196 @@
+// Runs a web build's page in headless Chromium as if it were a program: the
+// page is served on loopback, its console lines are relayed (log to standard
+// output, errors and warnings to standard error), and the exit status is the
+// one the page's runtime reports. Every request that would leave loopback is
+// blocked, and counted in the report.
+//
+// Usage: node browser.js PAGE.html [ARGUMENT...]
+// The arguments reach the program through the page's query string.
+// Environment:
+//   WEB_REPORT      a file to write what was seen to, as JSON: the exit status
+//                   and its time, each console line with its time and the
+//                   page's title and canvas size at that moment, the page
+//                   errors and the blocked requests (times in ms from navigation)
+//   WEB_BROWSER     the browser to use instead of the first Chromium on PATH
+//   WEB_BROWSER_ARGS  more command-line switches for it, separated by spaces
+//   WEB_TIMEOUT_MS  how long the page may run (default 30000)
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { serve, pageAddress } = require('./serve');
+
+// The web build's tests install playwright-core and put it on NODE_PATH.
+function playwright() {
+  try {
+    return require('playwright-core');
+  } catch {
+    throw new Error('playwright-core is not installed: configure the web build with its tests (scripts/test.sh web), '
+      + 'which installs it and runs this through its launcher');
+  }
+}
+
+const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
+
+// Debian's headless shell, or its full Chromium.
+function browserExecutable() {
+  if (process.env.WEB_BROWSER) {
+    return process.env.WEB_BROWSER;
+  }
+  for (const name of ['chromium-headless-shell', 'chromium']) {
+    for (const directory of (process.env.PATH || '').split(path.delimiter)) {
+      const candidate = path.join(directory || '.', name);
+      if (fs.existsSync(candidate)) {
+        return candidate;
+      }
+    }
+  }
+  throw new Error('no Chromium found: install chromium-headless-shell (or run scripts/setup.sh --web)');
+}
+
+function launchBrowser() {
+  return playwright().chromium.launch({
+    executablePath: browserExecutable(),
+    // Chromium's sandbox cannot run as root; everyone else keeps it.
+    chromiumSandbox: process.getuid() !== 0,
+    // WebGL without a GPU, and no traffic of the browser's own.
+    args: [
+      '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+      ...(process.env.WEB_BROWSER_ARGS || '').split(' ').filter(Boolean),
+    ],
+  });
+}
+
+// What the page showed each time it wrote a console line, taken at once,
+// because the program closes its window as soon as it has written; and when
+// its runtime exited.
+function observePage() {
+  const seen = { lines: [], exitTime: null };
+  Object.defineProperty(window, '__seen', { value: seen });
+  for (const level of ['log', 'error', 'warn']) {
+    const original = console[level];
+    console[level] = (...values) => {
+      const canvas = document.querySelector('canvas');
+      seen.lines.push({
+        level,
+        text: values.join(' '),
+        title: document.title,
+        width: canvas ? canvas.width : null,
+        height: canvas ? canvas.height : null,
+        time: performance.now(),
+      });
+      original.apply(console, values);
+    };
+  }
+  new MutationObserver(() => {
+    seen.exitTime = seen.exitTime ?? performance.now();
+  }).observe(document, { subtree: true, attributeFilter: ['data-exit-status'] });
+}
+
+// Loads the page in a new context of the browser and waits for its runtime
+// to exit; resolves with what was seen. Console lines are passed to onLine.
+async function runPage(browser, address, { timeout = 30000, onLine = () => {} } = {}) {
+  const context = await browser.newContext();
+  const seen = { exitStatus: null, exitTime: null, timedOut: false, lines: [], pageErrors: [], blocked: [] };
+  try {
+    await context.route('**/*', (route) => {
+      const url = new URL(route.request().url());
+      if (url.protocol === 'data:' || loopbackHosts.has(url.hostname)) {
+        return route.continue();
+      }
+      seen.blocked.push(url.href);
+      return route.abort('blockedbyclient');
+    });
+    const page = await context.newPage();
+    await page.addInitScript(observePage);
+    page.on('console', (message) => onLine(message.type(), message.text()));
+    let pageFailed;
+    const failure = new Promise((resolve) => {
+      pageFailed = resolve;
+    });
+    page.on('pageerror', (error) => {
+      seen.pageErrors.push(String(error));
+      pageFailed();
+    });
+    await page.goto(address);
+    const exited = page.waitForFunction(() => document.body && document.body.dataset.exitStatus !== undefined, null, {
+      timeout,
+    });
+    const ended = await Promise.race([
+      exited.then(() => 'exited', () => 'timed out'),
+      failure.then(() => 'failed'),
+    ]);
+    seen.timedOut = ended === 'timed out';
+    Object.assign(seen, await page.evaluate(() => window.__seen));
+    if (ended === 'exited') {
+      seen.exitStatus = Number(await page.evaluate(() => document.body.dataset.exitStatus));
+    }
+    return seen;
+  } finally {
+    await context.close();
+  }
+}
+
+async function main() {
+  const [page, ...programArguments] = process.argv.slice(2);
+  if (!page || !page.endsWith('.html')) {
+    throw new Error('usage: browser.js PAGE.html [ARGUMENT...]');
+  }
+  if (!fs.existsSync(page)) {
+    throw new Error(`no page at ${page}`);
+  }
+  const browser = await launchBrowser();
+  const server = await serve(path.dirname(page)).catch(async (error) => {
+    await browser.close();
+    throw error;
+  });
+  try {
+    const query = new URLSearchParams(programArguments.map((value) => ['arg', value])).toString();
+    const address = pageAddress(server, path.basename(page)) + (query ? `?${query}` : '');
+    const timeout = Number(process.env.WEB_TIMEOUT_MS || 30000);
+    const seen = await runPage(browser, address, {
+      timeout,
+      onLine: (level, text) => (level === 'log' || level === 'info' ? process.stdout : process.stderr).write(`${text}\n`),
+    });
+    for (const url of seen.blocked) {
+      process.stderr.write(`browser: blocked a request that would leave loopback: ${url}\n`);
+    }
+    for (const error of seen.pageErrors) {
+      process.stderr.write(`browser: page error: ${error}\n`);
+    }
+    if (process.env.WEB_REPORT) {
+      fs.writeFileSync(process.env.WEB_REPORT, JSON.stringify(seen, null, 2));
+    }
+    if (seen.timedOut) {
+      process.stderr.write(`browser: the page's runtime did not exit within ${timeout} ms\n`);
+      return 1;
+    }
+    if (seen.exitStatus === null) {
+      process.stderr.write('browser: the page failed before its runtime exited\n');
+      return 1;
+    }
+    return seen.exitStatus;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+module.exports = { launchBrowser, runPage };
+
+if (require.main === module) {
+  main().then(
+    (status) => {
+      process.exitCode = status;
+    },
+    (error) => {
+      process.stderr.write(`browser: ${error.message}\n`);
+      process.exitCode = 1;
+    },
+  );
+}

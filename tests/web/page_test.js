@@ -1,0 +1,73 @@
+// What a browser shows of the program's page, as a table of checks: each
+// runs the page through the web build's launcher and checks one thing seen.
+//
+// Usage: node page_test.js --list               names the checks, one a line
+//        node page_test.js CHECK LAUNCHER... PAGE.html
+'use strict';
+
+const assert = require('assert/strict');
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const consoleLine = 'Edit source/app to start your project.';
+
+function runPage(command, browserArgs) {
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'page-test-'));
+  try {
+    const report = path.join(directory, 'report.json');
+    const run = spawnSync(command[0], command.slice(1), {
+      env: { ...process.env, WEB_REPORT: report, WEB_BROWSER_ARGS: browserArgs },
+      encoding: 'utf8',
+      timeout: 90000,
+    });
+    assert.ok(fs.existsSync(report), `the launcher wrote no report (status ${run.status}):\n${run.stderr}`);
+    return JSON.parse(fs.readFileSync(report, 'utf8'));
+  } finally {
+    fs.rmSync(directory, { recursive: true, force: true });
+  }
+}
+
+// Each check sees the page's report, the program's own console lines and,
+// as atTheLine, the moment it wrote its line, between opening and closing
+// its window. A check may run the page in a browser with switches of its own.
+const checks = {
+  'line-once': {
+    check: ({ programLines }) =>
+      assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line reaches the console once, as a log line'),
+  },
+  title: { check: ({ atTheLine }) => assert.equal(atTheLine.title, 'He', 'the page title is the window title') },
+  'canvas-600x600': {
+    check: ({ atTheLine }) =>
+      assert.deepEqual([atTheLine.width, atTheLine.height], [600, 600], 'the canvas size while the program runs'),
+  },
+  'exit-status-0': { check: ({ seen }) => assert.equal(seen.exitStatus, 0, 'the exit status shown on the page') },
+  'no-page-errors': { check: ({ seen }) => assert.deepEqual(seen.pageErrors, [], 'errors the page raised') },
+  'no-external-requests': {
+    check: ({ seen }) => assert.deepEqual(seen.blocked, [], 'requests that would have left loopback'),
+  },
+  // Without WebGL there is no window: the program says so and ends with status 1, as without a display.
+  'no-webgl-reported': {
+    browserArgs: '--disable-3d-apis',
+    check: ({ seen, programLines }) => {
+      assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line is still delivered');
+      const reports = seen.lines.filter((line) => line.level === 'warn' && line.text.startsWith('Error: '));
+      assert.deepEqual(reports.map((line) => line.text), ['Error: The window could not be opened; is a display available?']);
+      assert.deepEqual(seen.pageErrors, [], 'errors the page raised');
+      assert.equal(seen.exitStatus, 1, 'the exit status shown on the page');
+    },
+  },
+};
+
+const [name, ...command] = process.argv.slice(2);
+if (name === '--list') {
+  process.stdout.write(Object.keys(checks).join('\n') + '\n');
+} else if (!checks[name] || command.length === 0) {
+  process.stderr.write(`page_test: usage: page_test.js --list | CHECK LAUNCHER... PAGE.html (checks: ${Object.keys(checks)})\n`);
+  process.exitCode = 2;
+} else {
+  const seen = runPage(command, checks[name].browserArgs || '');
+  const programLines = seen.lines.filter((line) => line.text === consoleLine);
+  checks[name].check({ seen, programLines, atTheLine: programLines[0] || {} });
+}

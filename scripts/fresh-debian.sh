@@ -6,7 +6,7 @@
 # for whom root installs what the user is told to install. Runs go in
 # parallel; each system's result is printed at the end. Needs root.
 #
-#   scripts/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD] [RELEASE...]
+#   scripts/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD] [--logs DIR] [RELEASE...]
 #
 #   RELEASE     bookworm (12) or trixie (13); default: both
 #   --as        only as root, or only as the ordinary user; default: both
@@ -14,6 +14,7 @@
 #   --command   run CMD in the clone as root instead of the README's commands,
 #               and report its wall time and the lines it wrote besides the
 #               program's own (its line and raylib's log)
+#   --logs      keep each run's whole log in DIR; otherwise a failed run's end is shown
 #
 # Base systems and the packages downloaded into them are kept in
 # FRESH_DEBIAN_CACHE (default /var/cache/raylib-starter-ci). The mirror is
@@ -175,11 +176,18 @@ releases=()
 whos=(root user)
 commands=()
 revision=HEAD
+logs=""
 while (($# > 0)); do
     case "$1" in
     --as)
         [[ "${2:-}" =~ ^(root|user)$ ]] || die "--as takes root or user"
         whos=("$2")
+        shift 2
+        ;;
+    --logs)
+        [[ -n "${2:-}" ]] || die "--logs takes a directory"
+        logs="$2"
+        mkdir -p "$logs"
         shift 2
         ;;
     --commit)
@@ -200,9 +208,7 @@ while (($# > 0)); do
 done
 ((${#releases[@]} > 0)) || releases=(bookworm trixie)
 ((EUID == 0)) || die "needs root, for debootstrap, chroot and mounts"
-for tool in debootstrap unshare git; do
-    command -v "$tool" >/dev/null || die "needs $tool (apt-get install debootstrap util-linux git)"
-done
+"$repo/scripts/setup.sh" --fresh-debian
 
 commit="$(git -C "$repo" rev-parse --verify "$revision^{commit}")" || die "no commit $revision here"
 if ((${#commands[@]} == 0)); then
@@ -213,9 +219,14 @@ if ((${#commands[@]} == 0)); then
 fi
 
 mkdir -p "$cache"
+bases=()
 for release in "${releases[@]}"; do
     mkdir -p "$cache/$release.debs"
-    make_base "$release"
+    make_base "$release" &
+    bases+=($!)
+done
+for pid in "${bases[@]}"; do
+    wait "$pid" || exit 1
 done
 
 runs="$(mktemp -d)"
@@ -257,5 +268,8 @@ for i in "${!names[@]}"; do
         tail -n 80 "$runs/$name.log" >&2
     fi
     sed -n 's/^# result: /  /p; s/^# installed: /  root installed as told: /p' "$runs/$name.log" >&2
+    if [[ -n "$logs" ]]; then
+        cp "$runs/$name.log" "$logs/"
+    fi
 done
 exit "$failed"

@@ -4,6 +4,8 @@
 #   --tests   the test suite
 #   --checks  the test suite and the tools of scripts/check.sh
 #   --bench   the benchmark in bench/
+#   --clang   Clang, for the ci-clang preset
+#   --fresh-debian  what scripts/fresh-debian.sh needs
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
 set -euo pipefail
@@ -15,10 +17,12 @@ tests=("${x_server[@]}" xtrace libgtest-dev)
 for extra in "$@"; do
     case "$extra" in
     --tests) packages+=("${tests[@]}") ;;
-    --checks) packages+=("${tests[@]}" clang-format clang-tidy cppcheck) ;;
+    --checks) packages+=("${tests[@]}" clang-format clang-tidy cppcheck git) ;;
     --bench) packages+=("${x_server[@]}" hyperfine jq git time) ;;
+    --clang) packages+=(clang) ;;
+    --fresh-debian) packages+=(debootstrap git) ;;
     *)
-        echo "setup: unknown option $extra (use --tests, --checks or --bench)" >&2
+        echo "setup: unknown option $extra (use --tests, --checks, --bench, --clang or --fresh-debian)" >&2
         exit 2
         ;;
     esac

@@ -36,14 +36,15 @@ die() {
 # Runs a command in the system at root, as root or as the user, with the
 # environment a fresh login there has and no display.
 in_system() {
-    local root="$1" who="$2" command="$3" home=/root
+    local root="$1" who="$2" command="$3" name=root home=/root
     local as=()
     if [[ "$who" == user ]]; then
+        name="$user"
         home="/home/$user"
         as=(runuser -u "$user" --)
     fi
     chroot "$root" "${as[@]}" env -i -C "$home/raylib-starter" \
-        PATH="$path" HOME="$home" USER="$who" LOGNAME="$who" TERM="${TERM:-dumb}" bash -c "$command"
+        PATH="$path" HOME="$home" USER="$name" LOGNAME="$name" TERM="${TERM:-dumb}" bash -c "$command"
 }
 
 # Root's answer to the user's "sudo apt-get install ..." line: the same
@@ -64,8 +65,9 @@ install_as_told() {
 # The run itself, inside its own mount and process namespaces, so that the
 # mounts go and every process it started ends with it, on every exit path.
 inside() {
-    local root="$1" who="$2"
-    shift 2
+    local release="$1" root="$2" who="$3"
+    shift 3
+    trap 'keep_downloads "$release" "$root"' EXIT
     mount -t proc proc "$root/proc"
     mount -t sysfs sysfs "$root/sys"
     mount --bind /dev "$root/dev"
@@ -104,8 +106,17 @@ archive_uri() {
         awk -v want="$1" '$2 ~ want { print $1; exit }'
 }
 
-# Makes the pristine base system of a release once, in a namespace of its own
-# so that debootstrap's mounts cannot outlive it.
+# Keeps the packages a run downloaded, so that the next run does not fetch them again.
+keep_downloads() {
+    local release="$1" root="$2"
+    (
+        flock 8
+        cp -aln "$root/var/cache/apt/archives/"*.deb "$cache/$release.debs/" 2>/dev/null || true
+    ) 8>"$cache/.$release.lock"
+}
+
+# Makes the pristine base system of a release once; it runs in namespaces of
+# its own, so that debootstrap's mounts cannot outlive it.
 make_base() (
     local release="$1" base="$cache/$1"
     exec 9>"$cache/.$release.lock"
@@ -121,8 +132,7 @@ make_base() (
     partial="$cache/.$release.partial"
     rm -rf --one-file-system "$partial"
     say "making a minimal Debian $release in $base (once)"
-    unshare --mount --pid --fork --kill-child debootstrap --variant=minbase "$release" "$partial" "$mirror" \
-        >"$cache/.$release.log" 2>&1 || die "debootstrap $release failed; its log is $cache/.$release.log"
+    debootstrap --variant=minbase "$release" "$partial" "$mirror" >"$cache/.$release.log" 2>&1 || die "debootstrap $release failed; its log is $cache/.$release.log"
     {
         echo "deb $mirror $release main"
         echo "deb $mirror $release-updates main"
@@ -136,7 +146,8 @@ make_base() (
 )
 
 # One run: a fresh copy of the base, the host's CA certificates and DNS, a
-# clone of the commit under test, and the commands.
+# clone of the commit under test, and the commands; it ends as the unshare
+# that holds the run.
 run_one() {
     local release="$1" who="$2" work="$3"
     shift 3
@@ -156,21 +167,21 @@ run_one() {
     if [[ "$who" == user ]]; then
         chroot "$root" chown -R "$user:$user" "$home/raylib-starter"
     fi
-    local status=0
-    unshare --mount --pid --fork --kill-child "$0" --inside "$root" "$who" "$@" </dev/null || status=$?
-    # Keep what was downloaded, so that the next run does not fetch it again.
-    (
-        flock 8
-        cp -aln "$root/var/cache/apt/archives/"*.deb "$cache/$release.debs/" 2>/dev/null || true
-    ) 8>"$cache/.$release.lock"
-    return "$status"
+    exec unshare --mount --pid --fork --kill-child "$0" --inside "$release" "$root" "$who" "$@" </dev/null
 }
 
-if [[ "${1:-}" == --inside ]]; then
+# The parts that run in namespaces of their own.
+case "${1:-}" in
+--inside)
     shift
     inside "$@"
     exit
-fi
+    ;;
+--base)
+    make_base "$2"
+    exit
+    ;;
+esac
 
 releases=()
 whos=(root user)
@@ -218,30 +229,32 @@ if ((${#commands[@]} == 0)); then
     ((${#commands[@]} > 0)) || die "found no commands in the README's quick start"
 fi
 
-mkdir -p "$cache"
-bases=()
-for release in "${releases[@]}"; do
-    mkdir -p "$cache/$release.debs"
-    make_base "$release" &
-    bases+=($!)
-done
-for pid in "${bases[@]}"; do
-    wait "$pid" || exit 1
-done
-
 runs="$(mktemp -d)"
 pids=()
 cleanup() {
     local pid
+    # Each job is an unshare by now, which ignores SIGTERM; its death ends
+    # everything in its namespaces.
     for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
+        kill -KILL "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
-    # The mounts lived in the runs' own namespaces, so only files are left.
+    # The mounts lived in those namespaces, so only files are left.
     rm -rf --one-file-system "$runs"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'say "interrupted"; exit 130' INT TERM
+
+mkdir -p "$cache"
+for release in "${releases[@]}"; do
+    mkdir -p "$cache/$release.debs"
+    unshare --mount --pid --fork --kill-child "$0" --base "$release" &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do
+    wait "$pid" || exit 1
+done
+pids=()
 
 say "commit $commit; running: ${commands[*]}"
 names=()

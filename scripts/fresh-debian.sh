@@ -67,7 +67,7 @@ install_as_told() {
 inside() {
     local release="$1" root="$2" who="$3"
     shift 3
-    trap 'keep_downloads "$release" "$root"' EXIT
+    trap "keep_downloads ${release@Q} ${root@Q}" EXIT
     mount -t proc proc "$root/proc"
     mount -t sysfs sysfs "$root/sys"
     mount --bind /dev "$root/dev"

@@ -160,6 +160,12 @@ function(raylib_build_from_source source_dir always_build origin)
   if(CMAKE_TOOLCHAIN_FILE)
     list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}")
   endif()
+  # GCC 14 and Clang 16 turned these C warnings into errors, which older raylib
+  # trips; they stay warnings there. Every GCC and Clang accepts the flags, and
+  # the user's CFLAGS are kept in front of them.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    list(APPEND args "-DCMAKE_C_FLAGS_INIT=-Wno-error=incompatible-pointer-types -Wno-error=int-conversion -Wno-error=implicit-int")
+  endif()
 
   # raylib's output goes to logs; lines say when its build starts and how long it took.
   set(progress -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake")

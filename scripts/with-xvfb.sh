@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Runs a command with DISPLAY set to a private Xvfb, which is stopped when the
-# command ends; exits with the command's status.
+# command ends; exits with the command's status. The command reaches that
+# server alone: no Wayland compositor of the user's desktop, and an empty
+# runtime directory of its own, so that Wayland's client library looks
+# nowhere and says nothing.
 set -euo pipefail
 
 display_file="$(mktemp)"
+runtime_dir="$(mktemp -d)"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$display_file" "$runtime_dir"' EXIT
 for _ in $(seq 100); do
     if [[ -s "$display_file" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
         break
@@ -19,5 +23,6 @@ if [[ ! -s "$display_file" ]]; then
 fi
 
 status=0
-DISPLAY=":$(<"$display_file")" "$@" || status=$?
+env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime_dir" \
+    DISPLAY=":$(<"$display_file")" "$@" || status=$?
 exit "$status"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@
 namespace apptest {
 
 // Where the child's standard output or error goes.
-enum class Stream {
+enum class Stream : std::uint8_t {
     File,      // a temporary file, read back after the run
     Full,      // /dev/full: every write fails with ENOSPC
     Closed,    // the descriptor is closed when the program starts

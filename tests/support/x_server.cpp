@@ -24,7 +24,7 @@ pid_t spawn_xvfb(int display_fd) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string fd_text = std::to_string(display_fd);
+    const std::string fd_text = std::to_string(display_fd);
     std::array<std::string, 8> arguments{XVFB_PATH, "-displayfd", fd_text, "-nolisten",
                                          "tcp",     "-screen",    "0",     "1024x768x24"};
     std::array<char*, arguments.size() + 1> argv{};

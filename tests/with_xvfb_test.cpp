@@ -1,0 +1,103 @@
+// scripts/with-xvfb.sh, where scripts/run.sh runs the program when there is
+// no display: the program meets the private X server alone, whatever of the
+// user's desktop is left in the environment, and says nothing about it.
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "support/process.hpp"
+
+namespace apptest {
+namespace {
+
+// A socket where the user's Wayland compositor would listen; it never answers.
+class FakeCompositor {
+public:
+    explicit FakeCompositor(const std::filesystem::path& runtime_directory)
+        : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
+        if (fd_ == -1) {
+            throw std::system_error(errno, std::generic_category(), "socket");
+        }
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = (runtime_directory / "wayland-0").string();
+        path.copy(static_cast<char*>(address.sun_path), sizeof(address.sun_path) - 1);
+        if (bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(fd_, 8) != 0) {
+            const int error = errno;
+            close(fd_);
+            throw std::system_error(error, std::generic_category(), "bind " + path);
+        }
+    }
+    ~FakeCompositor() { close(fd_); }
+    FakeCompositor(const FakeCompositor&) = delete;
+    FakeCompositor& operator=(const FakeCompositor&) = delete;
+    FakeCompositor(FakeCompositor&&) = delete;
+    FakeCompositor& operator=(FakeCompositor&&) = delete;
+
+    [[nodiscard]] bool was_reached() const {
+        const int client = accept(fd_, nullptr, nullptr);
+        if (client == -1) {
+            return false;
+        }
+        close(client);
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+struct Desktop {
+    const char* name;
+    bool compositor;  // a compositor listens in the runtime directory
+    bool runtime_directory_set;
+};
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const Desktop& desktop, std::ostream* stream) { *stream << desktop.name; }
+
+class WithXvfb : public testing::TestWithParam<Desktop> {};
+
+TEST_P(WithXvfb, ProgramReachesThePrivateServerAlone) {
+    const Desktop& desktop = GetParam();
+    const TempDirectory runtime_directory;
+    const FakeCompositor compositor(runtime_directory.path());
+    Launch launch;
+    launch.command = {WITH_XVFB_PATH};
+    for (const std::string& word : app_command()) {
+        launch.command.push_back(word);
+    }
+    launch.environment = {"XDG_RUNTIME_DIR=" +
+                          (desktop.runtime_directory_set ? runtime_directory.path().string() : "")};
+    if (desktop.compositor) {
+        launch.environment.insert(launch.environment.end(), {"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"});
+    }
+    launch.timeout = std::chrono::seconds(30);
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_FALSE(outcome.timed_out) << "the program hung, waiting on the desktop's compositor";
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "Edit source/app to start your project.\n");
+    EXPECT_FALSE(compositor.was_reached()) << "the program went to the desktop's compositor";
+    for (const std::string& line : lines_of(outcome.err)) {
+        EXPECT_EQ(line.find("XDG_RUNTIME_DIR"), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WithXvfb,
+                         testing::Values(Desktop{"WaylandCompositor", true, true},
+                                         Desktop{"NoRuntimeDirectory", false, false}),
+                         [](const testing::TestParamInfo<Desktop>& case_info) { return case_info.param.name; });
+
+}  // namespace
+}  // namespace apptest

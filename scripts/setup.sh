@@ -119,8 +119,8 @@ install=(apt-get install -y --no-install-recommends "${missing[@]}")
 count=$("${install[@]}" --simulate 2>>"$log" | grep -c '^Inst ') || true
 say "installing $count Debian packages, about $(((count + 9) / 10)) s; log: $log"
 if $live; then
-    "${install[@]}" -o APT::Status-Fd=3 3> >(follow_apt_status) >>"$log" 2>&1 || failed "apt-get install"
-    wait $!
+    # A pipe, not a process substitution, so that the last status is shown before the next line.
+    { "${install[@]}" -o APT::Status-Fd=3 3>&1 >>"$log" 2>&1 || failed "apt-get install"; } | follow_apt_status
 else
     "${install[@]}" >>"$log" 2>&1 || failed "apt-get install"
 fi

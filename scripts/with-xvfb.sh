@@ -10,7 +10,8 @@ display_file="$(mktemp)"
 runtime_dir="$(mktemp -d)"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$display_file" "$runtime_dir"' EXIT
+# The server's own exit status, on being stopped, is not the command's.
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$display_file" "$runtime_dir"' EXIT
 for _ in $(seq 100); do
     if [[ -s "$display_file" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
         break
@@ -23,6 +24,9 @@ if [[ ! -s "$display_file" ]]; then
 fi
 
 status=0
-env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime_dir" \
-    DISPLAY=":$(<"$display_file")" "$@" || status=$?
+(
+    unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE
+    export XDG_RUNTIME_DIR="$runtime_dir" DISPLAY=":$(<"$display_file")"
+    exec "$@"
+) || status=$?
 exit "$status"

@@ -81,7 +81,6 @@ TEST_P(WithXvfb, ProgramReachesThePrivateServerAlone) {
     if (desktop.compositor) {
         launch.environment.insert(launch.environment.end(), {"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"});
     }
-    launch.timeout = std::chrono::seconds(30);
 
     const Outcome outcome = run(launch);
 

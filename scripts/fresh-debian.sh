@@ -47,7 +47,7 @@ in_system() {
         PATH="$path" HOME="$home" USER="$name" LOGNAME="$name" TERM="${TERM:-dumb}" bash -c "$command"
 }
 
-# Root's answer to the user's "sudo apt-get install ..." line: the same
+# Root's answer to the user's "apt-get install ..." line: the same
 # install, after the package lists a fresh system lacks. Only package names
 # and options are taken from the line, never anything a shell would run.
 install_as_told() {
@@ -80,7 +80,8 @@ inside() {
         status=0
         in_system "$root" "$who" "$command" 2>&1 | tee "$root/tmp/step.log" || status=$?
         if ((status != 0)) && [[ "$who" == user ]]; then
-            told="$(sed -n 's/^ *sudo \(apt-get install .*\)$/\1/p' "$root/tmp/step.log" | head -n 1)"
+            # The line after setup's "missing" notice; sudo and "apt-get update &&" may come before the install.
+            told="$(sed -n '/^setup: these Debian packages are missing/{n;s/^ *//p;q}' "$root/tmp/step.log")"
             if [[ -n "$told" ]]; then
                 install_as_told "$root" "$told"
                 echo "# step as $who, again: $command"

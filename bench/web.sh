@@ -22,12 +22,7 @@ while (($# > 0)); do
 done
 
 scripts/setup.sh --web --bench
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
-median() { jq -s 'sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "missed" }'; }
-log() { echo "bench: $*" >&2; }
+source bench/common.sh
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

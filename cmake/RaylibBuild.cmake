@@ -208,7 +208,7 @@ function(raylib_build_from_source source_dir always_build origin)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
   set(RAYLIB_VERSION "${version}" PARENT_SCOPE)
   set(RAYLIB_GLFW "${glfw}" PARENT_SCOPE)
-  set(RAYLIB_CONFIGURE_LOG "${prefix}/src/raylib_build-stamp/raylib_build-configure-out.log" PARENT_SCOPE)
+  set(RAYLIB_CONFIGURE_LOG "${prefix}/log/raylib_build-configure.log" PARENT_SCOPE)
 
   string(TOLOWER "${RAYLIB_LIBRARY_TYPE}" kind)
   message(STATUS "raylib: ${version}, built here as a ${kind} library with ${glfw}, from ${origin}")

@@ -79,6 +79,8 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
 
     Launch configure;
     configure.command = {CMAKE_PATH,
+                         "-G",
+                         CMAKE_GENERATOR_NAME,
                          "-S",
                          PROJECT_SOURCE_DIR,
                          "-B",

@@ -70,7 +70,8 @@ inside() {
     trap "keep_downloads ${release@Q} ${root@Q}" EXIT
     mount -t proc proc "$root/proc"
     mount -t sysfs sysfs "$root/sys"
-    mount --bind /dev "$root/dev"
+    # Recursive, so that /dev/pts comes too: programs that need a terminal get one.
+    mount --rbind /dev "$root/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 
     local command told start status

@@ -5,3 +5,15 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "missed" }'; }
 log() { echo "bench: $*" >&2; }
+
+# Puts a section, read from standard input and starting with its "## "
+# heading, in place of its earlier self in bench/RESULTS.md, or at its end;
+# the rest of the file is left as it is.
+results_file="$PWD/bench/RESULTS.md"
+write_section() {
+    local heading="$1" section others
+    section="$(cat)"
+    others="$(awk -v heading="$heading" '$0 == heading { skip = 1; next } skip && /^## / { skip = 0 } !skip' \
+        "$results_file" 2>/dev/null || true)"
+    printf '%s\n\n%s\n' "$others" "$section" >"$results_file"
+}

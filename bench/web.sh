@@ -100,6 +100,4 @@ ${misses:-- none}
 REPORT
 )"
 echo "$section"
-# The web section replaces its earlier self; the rest of the file is left as it is.
-others="$(awk '/^## Web$/ { skip = 1; next } /^## / { skip = 0 } !skip' bench/RESULTS.md 2>/dev/null || true)"
-printf '%s\n\n%s\n' "$others" "$section" >bench/RESULTS.md
+echo "$section" | write_section "## Web"

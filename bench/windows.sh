@@ -93,13 +93,4 @@ section="$work/section.md"
 } >"$section"
 cat "$section" >&2
 
-# Replace this section of the results, or add it, leaving the rest as it is.
-awk -v section="$section" '
-    /^## Windows / { skipping = 1; while ((getline line < section) > 0) print line; next }
-    skipping && /^## / { skipping = 0 }
-    !skipping { print }
-' "$root/bench/RESULTS.md" >"$work/results"
-if ! grep -q '^## Windows ' "$root/bench/RESULTS.md"; then
-    { echo; cat "$section"; } >>"$work/results"
-fi
-cp "$work/results" "$root/bench/RESULTS.md"
+write_section "$(head -n 1 "$section")" <"$section"

@@ -24,16 +24,17 @@ fresh_run() {
     apt="$(sed -n 's/^setup: installed [0-9]* packages in \([0-9]*\) s$/\1/p' "$log")"
     packages="$(sed -n 's/^setup: installed \([0-9]*\) packages in .*/\1/p' "$log")"
     [[ -n "$wall" ]] || { log "the run failed; its log:"; tail -n 20 "$log" >&2; exit 1; }
-    # run.sh's own note about the private Xvfb is neither setup's nor the build's.
-    others=$((others - $(grep -c '^run: ' "$log" || true)))
+    # run.sh's own note about the private Xvfb is neither setup's nor the build's, nor is this script's timing.
+    others=$((others - $(grep -c '^run: \|^bench: ' "$log" || true)))
+    timed="$(sed -n 's/^bench: the run took \([0-9.]*\) s$/\1/p' "$log")"
 }
 
 log "the first run of scripts/run.sh on a fresh Debian $release"
 fresh_run scripts/run.sh first
 first=("$wall" "$lines" "$others" "${apt:-0}" "${packages:-0}")
 log "the second run, after a first one"
-fresh_run 'scripts/run.sh >/dev/null 2>&1; scripts/run.sh' second
-second=("$wall" "$lines" "$others")
+fresh_run 'scripts/run.sh >/dev/null 2>&1; TIMEFORMAT="bench: the run took %R s"; time scripts/run.sh' second
+second=("$timed" "$lines" "$others")
 
 section="$(
     cat <<REPORT

@@ -41,7 +41,7 @@ function(raylib_require_desktop_packages bundled_glfw)
   if(missing)
     list(JOIN missing " " packages)
     message(FATAL_ERROR "raylib's desktop build needs X11 and OpenGL development headers that are missing.\n"
-                        "Install them with: apt-get install ${packages}\n"
+                        "Install them with: apt-get install --no-install-recommends ${packages}\n"
                         "(or run scripts/setup.sh, which installs everything this project needs)")
   endif()
 endfunction()

@@ -37,7 +37,7 @@ function(raylib_pinned_source out_var)
   find_program(NPM_EXECUTABLE npm)
   if(NOT NPM_EXECUTABLE)
     _raylib_fetch_failed("" "npm is needed to fetch raylib's source (npm package ${RAYLIB_PINNED_PACKAGE}) and "
-                         "was not found. Install it with: apt-get install npm")
+                         "was not found. Install it with: apt-get install --no-install-recommends npm")
   endif()
 
   # Unpack beside the cache entry and rename it into place, so that an

@@ -8,7 +8,7 @@ function(web_browser_require)
   find_program(NPM_EXECUTABLE npm)
   if(NOT WEB_CHROMIUM_EXECUTABLE OR NOT WEB_NODE_EXECUTABLE OR NOT NPM_EXECUTABLE)
     message(FATAL_ERROR "The web tests need Chromium, node and npm. Install them with: "
-                        "apt-get install chromium-headless-shell npm (or run scripts/setup.sh --web), "
+                        "apt-get install --no-install-recommends chromium-headless-shell npm (or run scripts/setup.sh --web), "
                         "or configure with -DBUILD_TESTING=OFF.")
   endif()
 

@@ -3,7 +3,7 @@
 set(_web_platform_file /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 if(NOT EXISTS "${_web_platform_file}")
   message(FATAL_ERROR "The web build needs Debian's Emscripten, which is missing. "
-                      "Install it with: apt-get install emscripten (or run scripts/setup.sh --web)")
+                      "Install it with: apt-get install --no-install-recommends emscripten (or run scripts/setup.sh --web)")
 endif()
 
 # The program is a page, so it runs in headless Chromium, not in node as

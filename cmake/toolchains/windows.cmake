@@ -7,7 +7,7 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 find_program(MINGW_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 if(NOT MINGW_CXX_COMPILER)
   message(FATAL_ERROR "The Windows build needs mingw-w64, which is missing. Install it with: "
-                      "apt-get install g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix\n"
+                      "apt-get install --no-install-recommends g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix\n"
                       "(or run scripts/setup.sh --windows, which also installs wine to run the program)")
 endif()
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

@@ -7,7 +7,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "support/process.hpp"
@@ -37,15 +36,6 @@ std::string program_reports(const std::string& err) {
         }
     }
     return own;
-}
-
-// The program with the given arguments, on the given display (none when empty).
-Launch app_launch(std::optional<std::string> display, const std::vector<std::string>& arguments = {}) {
-    Launch launch;
-    launch.command = app_command();
-    launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
-    launch.display = std::move(display);
-    return launch;
 }
 
 void expect_ended_cleanly(const Outcome& outcome, int exit_code) {

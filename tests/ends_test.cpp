@@ -12,9 +12,7 @@ namespace {
 
 TEST(Program, EndsByItself) {
     const XServer server;
-    Launch launch;
-    launch.command = app_command();
-    launch.display = server.display();
+    const Launch launch = app_launch(server.display());
 
     if (run(launch).timed_out) {
         FAIL() << "the program did not end within " << table_bound.count()

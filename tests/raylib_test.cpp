@@ -18,9 +18,7 @@ namespace {
 
 TEST(Raylib, ProgramRunsOnTheVersionTheBuildChose) {
     const XServer server;
-    Launch launch;
-    launch.command = app_command();
-    launch.display = server.display();
+    const Launch launch = app_launch(server.display());
 
     const Outcome outcome = run(launch);
 

@@ -60,10 +60,8 @@ protected:
 TEST_F(Wayland, WindowOf600By600TitledHeOpensThroughTheCompositor) {
     const XServer server;
     const Weston weston(server);
-    Launch launch;
-    launch.command = app_command();
     // A Wayland desktop with an X server beside it, as XWayland would be: the window must still be Wayland's.
-    launch.display = server.display();
+    Launch launch = app_launch(server.display());
     launch.environment = {"XDG_RUNTIME_DIR=" + weston.runtime_directory(), "WAYLAND_DISPLAY=" + Weston::socket(),
                           "XDG_SESSION_TYPE=wayland", "WAYLAND_DEBUG=client"};
 
@@ -85,8 +83,7 @@ TEST_F(Wayland, WindowOf600By600TitledHeOpensThroughTheCompositor) {
 
 TEST_F(Wayland, NoCompositorAndNoXServerEndWithStatusOneAfterTheLine) {
     const TempDirectory empty_runtime_directory;
-    Launch launch;
-    launch.command = app_command();
+    Launch launch = app_launch(std::nullopt);
     launch.environment = {"XDG_RUNTIME_DIR=" + empty_runtime_directory.path().string(), "WAYLAND_DISPLAY=wayland-test",
                           "XDG_SESSION_TYPE=wayland"};
 

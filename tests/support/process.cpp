@@ -16,6 +16,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app_command.hpp"
 
@@ -146,6 +147,14 @@ TempDirectory::~TempDirectory() {
 }
 
 std::vector<std::string> app_command() { return {APP_COMMAND}; }
+
+Launch app_launch(std::optional<std::string> display, const std::vector<std::string>& arguments) {
+    Launch launch;
+    launch.command = app_command();
+    launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+    launch.display = std::move(display);
+    return launch;
+}
 
 Outcome run(const Launch& launch) {
     const TempFile out;

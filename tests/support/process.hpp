@@ -63,6 +63,9 @@ Outcome run(const Launch& launch);
 // The command that runs the program under test, with any launcher in front of it.
 std::vector<std::string> app_command();
 
+// The program under test with the given arguments, on the given display (none when empty).
+Launch app_launch(std::optional<std::string> display, const std::vector<std::string>& arguments = {});
+
 // An argv- or envp-style array of the strings, ended by a null pointer; valid while the strings are.
 std::vector<char*> pointers_to(std::vector<std::string>& strings);
 

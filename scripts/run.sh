@@ -7,21 +7,21 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-if [[ "${1:-}" == "--web" ]]; then
-    scripts/setup.sh --web >&2
-    scripts/build.sh web
-    exec node scripts/web/serve.js build/web
-fi
-
 preset=dev
 setup_options=()
 program=(build/dev/app)
-if [[ "${1:-}" == "--windows" ]]; then
+case "${1:-}" in
+--windows)
     shift
     preset=windows
     setup_options=(--windows)
     program=(scripts/wine-run.sh build/windows/app.exe)
-fi
+    ;;
+--web)
+    preset=web
+    setup_options=(--web)
+    ;;
+esac
 
 scripts/setup.sh "${setup_options[@]}" >&2
 # The tests are left out until scripts/test.sh asks for them and their packages.
@@ -29,6 +29,9 @@ if [[ -f "build/$preset/build.ninja" ]]; then
     scripts/build.sh "$preset"
 else
     scripts/build.sh "$preset" -DBUILD_TESTING=OFF
+fi
+if [[ "$preset" == web ]]; then
+    exec node scripts/web/serve.js build/web
 fi
 
 if [[ -n "${DISPLAY:-}" ]]; then

@@ -3,12 +3,9 @@
 # and those of the named extras:
 #   --tests   the test suite
 #   --checks  the test suite and the tools of scripts/check.sh
-#   --bench   the benchmark in bench/
-#   --wayland GLFW's Wayland support, built by scripts/third-party-raylib.sh, and the compositor its tests run on
 #   --windows the Windows cross build (mingw-w64) and wine to run it
 #   --web     the web build and its browser tests
-#   --clang   Clang, for the ci-clang preset
-#   --fresh-debian  what scripts/fresh-debian.sh needs
+# and of any other Debian packages named.
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
 set -euo pipefail
@@ -21,16 +18,13 @@ for extra in "$@"; do
     case "$extra" in
     --tests) packages+=("${tests[@]}") ;;
     --checks) packages+=("${tests[@]}" clang-format clang-tidy cppcheck git) ;;
-    --bench) packages+=("${x_server[@]}" hyperfine jq git time) ;;
-    --wayland) packages+=(libwayland-dev wayland-protocols libxkbcommon-dev weston) ;;
     --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine) ;;
     --web) packages+=(emscripten chromium-headless-shell) ;;
-    --clang) packages+=(clang) ;;
-    --fresh-debian) packages+=(debootstrap git) ;;
-    *)
-        echo "setup: unknown option $extra (use --tests, --checks, --bench, --wayland, --windows, --web, --clang or --fresh-debian)" >&2
+    -*)
+        echo "setup: unknown option $extra (use --tests, --checks, --windows or --web, or name packages)" >&2
         exit 2
         ;;
+    *) packages+=("$extra") ;;
     esac
 done
 # Without a display the program runs under a private X server.

@@ -123,28 +123,24 @@ private:
     fs::path calls_ = scratch_.path() / "calls.log";
 };
 
-// The test presets the README offers for scripts/test.sh.
-std::vector<std::string> readme_test_presets() {
-    const std::string readme = read_file(std::string(SOURCE_DIR) + "/README.md");
-    std::smatch listed;
-    if (!std::regex_search(readme, listed, std::regex("`test.sh` \\(takes a test preset: ([^)]*)\\)"))) {
-        return {};
-    }
-    const std::string names = listed[1];
+// The test presets, as cmake --list-presets gave them at configure.
+std::vector<std::string> test_presets() {
     std::vector<std::string> presets;
-    const std::regex name("`([a-z0-9-]+)`");
-    for (auto found = std::sregex_iterator(names.begin(), names.end(), name); found != std::sregex_iterator();
-         ++found) {
-        presets.push_back((*found)[1]);
+    std::istringstream names(TEST_PRESETS);
+    for (std::string name; std::getline(names, name, ';');) {
+        presets.push_back(name);
     }
     return presets;
 }
 
-TEST(Readme, NamesTheTestPresets) { EXPECT_FALSE(readme_test_presets().empty()); }
+TEST(Presets, IncludeTheDefault) {
+    const std::vector<std::string> presets = test_presets();
+    EXPECT_NE(std::find(presets.begin(), presets.end(), "dev"), presets.end()) << TEST_PRESETS;
+}
 
-class ReadmePreset : public Scripts, public testing::WithParamInterface<std::string> {};
+class TestPreset : public Scripts, public testing::WithParamInterface<std::string> {};
 
-TEST_P(ReadmePreset, WorksWithTestShAndKeepsStandardOutputForThePrograms) {
+TEST_P(TestPreset, WorksWithTestShAndKeepsStandardOutputForThePrograms) {
     const Outcome outcome = run_script({"scripts/test.sh", GetParam()});
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
@@ -153,7 +149,7 @@ TEST_P(ReadmePreset, WorksWithTestShAndKeepsStandardOutputForThePrograms) {
     EXPECT_NE(calls().find("ctest --preset " + GetParam() + "\n"), std::string::npos) << calls();
 }
 
-INSTANTIATE_TEST_SUITE_P(Listed, ReadmePreset, testing::ValuesIn(readme_test_presets()));
+INSTANTIATE_TEST_SUITE_P(Listed, TestPreset, testing::ValuesIn(test_presets()));
 
 TEST_F(Scripts, AWrongTestPresetFailsBeforeAnyBuildNamingTheValidOnes) {
     for (const char* wrong : {"bench", "no-such-preset"}) {

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Measures what a programmer waits for, pinned to a few cores:
-#   1. the program's run time against raylib's floor (bench/floor.c);
+#   1. the program's run time against raylib's floor (proof/bench/floor.c);
 #   2. the peak memory of the two;
 #   3. the rebuild after an edit of source/app.cpp;
 #   4. the time from a fresh clone to the first window, cold (empty caches)
 #      and warm (a second clone), against raylib's own library build alone.
-# Prints the figures and writes them to bench/RESULTS.md. Fresh clones are
+# Prints the figures and writes them to proof/bench/RESULTS.md. Fresh clones are
 # made from the committed HEAD, in a temporary directory.
 #
-# Usage: bench/run.sh [--cores N] [--runs N] [--repeats N]
+# Usage: proof/bench/run.sh [--cores N] [--runs N] [--repeats N]
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root="$PWD"
 
 cores=2
@@ -28,20 +28,20 @@ if ((cores > $(nproc --all))); then
     cores="$(nproc --all)"
 fi
 
-scripts/setup.sh --bench
+source proof/bench/common.sh
+scripts/setup.sh "${bench_packages[@]}"
 # Both programs run under one private X server, whatever display there is.
 if [[ -z "${BENCH_UNDER_XVFB:-}" ]]; then
     exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --cores "$cores" --runs "$runs" --repeats "$repeats"
 fi
 
 pin() { taskset -c "0-$((cores - 1))" "$@"; }
-source bench/common.sh
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 log "building the release program and the floor"
-{ cmake --preset bench && cmake --build --preset bench; } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+{ with_floor cmake --preset release -B build/bench && cmake --build build/bench; } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 app="$root/build/bench/app"
 floor="$root/build/bench/bench/raylib_floor"
 
@@ -154,7 +154,7 @@ report="$(
 # Benchmark results
 
 $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD); measured on $cores of $(nproc --all) cores
-(${cpu:-unknown CPU}) with \`bench/run.sh --cores $cores --runs $runs --repeats $repeats\`. The machine is shared, so
+(${cpu:-unknown CPU}) with \`proof/bench/run.sh --cores $cores --runs $runs --repeats $repeats\`. The machine is shared, so
 absolute times drift between runs; the ratios are what count.
 
 | Figure | Program | Reference | Ratio | Target | |
@@ -178,5 +178,5 @@ REPORT
 )"
 echo "$report"
 # Other benchmarks' sections, from their "## " heading on, are kept.
-others="$(sed -n '/^## /,$p' bench/RESULTS.md 2>/dev/null || true)"
-printf '%s\n%s' "$report" "${others:+$'\n'$others$'\n'}" >bench/RESULTS.md
+others="$(sed -n '/^## /,$p' proof/bench/RESULTS.md 2>/dev/null || true)"
+printf '%s\n%s' "$report" "${others:+$'\n'$others$'\n'}" >proof/bench/RESULTS.md

@@ -6,7 +6,7 @@
 #                      their CMake packages and pkg-config files
 #   pkgconfig-only/    the same install without any CMake package files
 #   raylib-source/     raylib 6.0's source tree with GLFW 3.4 in src/external/glfw
-# Usage: scripts/third-party-raylib.sh SOURCES OUT
+# Usage: proof/third-party-raylib.sh SOURCES OUT
 set -euo pipefail
 
 if (($# != 2)); then

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Proves the README's quick start on fresh Debian systems. For each release,
-# a minimal system made once with debootstrap is copied afresh for every run,
-# the commit under test is cloned into the copy, and the README's two
-# commands run there exactly as written: as root, and as an ordinary user,
+# Proves the quick start on fresh Debian systems. For each release, a
+# minimal system made once with debootstrap is copied afresh for every run,
+# the commit under test is cloned into the copy, and the quick start's two
+# commands (proof/quick-start) run there as written: as root, and as an ordinary user,
 # for whom root installs what the user is told to install. Runs go in
 # parallel; each system's result is printed at the end. Needs root.
 #
-#   scripts/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD] [--logs DIR] [RELEASE...]
+#   proof/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD] [--logs DIR] [RELEASE...]
 #
 #   RELEASE     bookworm (12) or trixie (13); default: both
 #   --as        only as root, or only as the ordinary user; default: both
@@ -221,14 +221,13 @@ while (($# > 0)); do
 done
 ((${#releases[@]} > 0)) || releases=(bookworm trixie)
 ((EUID == 0)) || die "needs root, for debootstrap, chroot and mounts"
-"$repo/scripts/setup.sh" --fresh-debian
+"$repo/scripts/setup.sh" debootstrap git
 
 commit="$(git -C "$repo" rev-parse --verify "$revision^{commit}")" || die "no commit $revision here"
 if ((${#commands[@]} == 0)); then
-    # The README's quick start, word for word: the commands of its first sh block.
-    mapfile -t commands < <(git -C "$repo" show "$commit:README.md" |
-        sed -n '/^## Quick start/,/^## /p' | sed -n '/^```sh$/,/^```$/p' | sed '/^```/d; s/ *#.*$//')
-    ((${#commands[@]} > 0)) || die "found no commands in the README's quick start"
+    # The quick start's two commands, one a line, as the commit under test gives them.
+    mapfile -t commands < <(git -C "$repo" show "$commit:proof/quick-start")
+    ((${#commands[@]} > 0)) || die "found no commands in proof/quick-start"
 fi
 
 runs="$(mktemp -d)"

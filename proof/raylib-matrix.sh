@@ -17,9 +17,10 @@ if [[ ! -d "$sources" ]]; then
     exit 0
 fi
 
-scripts/setup.sh --tests --wayland
+# GLFW with Wayland, and the compositor its tests run on.
+scripts/setup.sh --tests libwayland-dev wayland-protocols libxkbcommon-dev weston
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/raylib-starter/third-party-raylib-6.0"
-scripts/third-party-raylib.sh "$sources" "$cache"
+proof/third-party-raylib.sh "$sources" "$cache"
 
 leg() {
     local name="$1" start=$SECONDS

@@ -7,7 +7,7 @@
 #
 # Usage: bench/windows.sh [--runs N]
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root="$PWD"
 
 runs=60
@@ -18,12 +18,11 @@ while (($# > 0)); do
     esac
 done
 
-scripts/setup.sh --bench --windows
+source proof/bench/common.sh
+scripts/setup.sh --windows "${bench_packages[@]}"
 if [[ -z "${BENCH_UNDER_XVFB:-}" ]]; then
     exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --runs "$runs"
 fi
-
-source bench/common.sh
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -32,7 +31,7 @@ build="$work/build"
 log "cold cross-build of raylib and the program, without ccache"
 start="$(date +%s.%N)"
 {
-    cmake --preset windows -B "$build" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON -DUSE_CCACHE=OFF &&
+    with_floor cmake --preset windows -B "$build" -DUSE_CCACHE=OFF &&
         cmake --build "$build"
 } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 cold="$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')"
@@ -74,7 +73,7 @@ section="$work/section.md"
 {
     echo "## Windows (mingw-w64, under wine)"
     echo
-    echo "$(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD), with \`bench/windows.sh --runs $runs\`;"
+    echo "$(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD), with \`proof/bench/windows.sh --runs $runs\`;"
     echo "both programs through \`scripts/wine-run.sh\` with the same warm prefix, on a private Xvfb,"
     echo "their output through a pipe."
     echo

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times the README's first command, scripts/run.sh, as root on a fresh
-# minimal Debian system made by scripts/fresh-debian.sh: its wall time,
+# minimal Debian system made by proof/fresh-debian.sh: its wall time,
 # apt's share of it, and the lines that setup and the build print besides
 # the program's own and run.sh's note about the private Xvfb, on a first run
 # and on the second run after it. Prints
@@ -8,8 +8,8 @@
 #
 # Usage: bench/first-run.sh [RELEASE]   (default 12)
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-source bench/common.sh
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+source proof/bench/common.sh
 release="${1:-12}"
 
 work="$(mktemp -d)"
@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 # Runs a command in a fresh system; sets the figures of its result line.
 fresh_run() {
-    scripts/fresh-debian.sh --as root --command "$1" --logs "$work/$2" "$release"
+    proof/fresh-debian.sh --as root --command "$1" --logs "$work/$2" "$release"
     local log
     log="$(echo "$work/$2"/*.log)"
     read -r wall lines others < <(sed -n "s/^# result: .*: exit 0 after \([0-9.]*\) s, \([0-9]*\) lines, \([0-9]*\) besides.*/\1 \2 \3/p" "$log")
@@ -40,8 +40,8 @@ section="$(
     cat <<REPORT
 ## First run on a fresh Debian $release
 
-$(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), with \`bench/first-run.sh $release\`: \`scripts/run.sh\`
-as root on a minimal system made by \`scripts/fresh-debian.sh\`. Lines are those on the terminal
+$(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), with \`proof/bench/first-run.sh $release\`: \`scripts/run.sh\`
+as root on a minimal system made by \`proof/fresh-debian.sh\`. Lines are those on the terminal
 besides the program's own (its line and raylib's log) and run.sh's note about the private Xvfb.
 
 | Run | Wall time | apt | Lines from setup and the build | Target | |

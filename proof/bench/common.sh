@@ -5,11 +5,15 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "missed" }'; }
 log() { echo "bench: $*" >&2; }
+# What the benchmarks run on and measure with.
+bench_packages=(xvfb libgl1-mesa-dri hyperfine jq git time)
+# Runs a configure of the project with the reference program added and no tests.
+with_floor() { "$@" -DBUILD_TESTING=OFF "-DCMAKE_PROJECT_INCLUDE=$PWD/proof/bench/floor.cmake"; }
 
 # Puts a section, read from standard input and starting with its "## "
-# heading, in place of its earlier self in bench/RESULTS.md, or at its end;
+# heading, in place of its earlier self in proof/bench/RESULTS.md, or at its end;
 # the rest of the file is left as it is.
-results_file="$PWD/bench/RESULTS.md"
+results_file="$PWD/proof/bench/RESULTS.md"
 write_section() {
     local heading="$1" section others
     section="$(cat)"

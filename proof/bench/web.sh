@@ -10,7 +10,7 @@
 #
 # Usage: bench/web.sh [--loads N]
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root="$PWD"
 
 loads=15
@@ -21,8 +21,8 @@ while (($# > 0)); do
     esac
 done
 
-scripts/setup.sh --web --bench
-source bench/common.sh
+source proof/bench/common.sh
+scripts/setup.sh --web "${bench_packages[@]}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -33,16 +33,16 @@ build="$work/clone/build/web-bench"
 log "cold build of raylib and the program, with an empty ccache"
 export CCACHE_DIR="$work/ccache"
 {
-    cmake --preset web-bench
+    with_floor cmake --preset web -B "$build"
     t0="$(now)"
-    cmake --build --preset web-bench --target app
+    cmake --build "$build" --target app
     cold_s="$(elapsed "$t0" "$(now)")"
-    cmake --build --preset web-bench
+    cmake --build "$build"
 } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 
 log "rebuild after an edit of source/app.cpp: 10 edits"
 hyperfine --style=none --runs 10 --prepare "printf '// edit %s\n' \$RANDOM$RANDOM >> source/app.cpp" \
-    --export-json "$work/rebuild.json" "cmake --build --preset web-bench --target app" >/dev/null
+    --export-json "$work/rebuild.json" "cmake --build "$build" --target app" >/dev/null
 rebuild_s="$(jq '.results[0].times[]' "$work/rebuild.json" | median | awk '{ printf "%.2f", $1 }')"
 
 # Bytes of the page's three files, raw or gzipped (-9, as a static host would serve them).
@@ -56,7 +56,7 @@ floor_gz="$(gzipped "$build/bench/raylib_floor")"
 files="$(for file in app.html app.js app.wasm; do printf '%s %s B, ' "$file" "$(wc -c <"$build/$file")"; done)"
 
 log "load to line: $loads loads of each page in one browser, in turns"
-NODE_PATH="$build/_deps/browser/node_modules" node bench/web_load.js "$loads" "$build/app.html" \
+NODE_PATH="$build/_deps/browser/node_modules" node proof/bench/web_load.js "$loads" "$build/app.html" \
     "$build/bench/raylib_floor.html" >"$work/loads.json"
 line_ms="$(jq '.line[]' "$work/loads.json" | median | awk '{ printf "%.1f", $1 }')"
 app_exit_ms="$(jq '.appExit[]' "$work/loads.json" | median | awk '{ printf "%.1f", $1 }')"
@@ -81,8 +81,8 @@ section="$(
     cat <<REPORT
 ## Web
 
-$(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), with \`bench/web.sh --loads $loads\`: Debian's
-Emscripten $(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p'), ${browser}, $(nproc) cores. The floor is bench/floor.c built
+$(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), with \`proof/bench/web.sh --loads $loads\`: Debian's
+Emscripten $(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p'), ${browser}, $(nproc) cores. The floor is proof/bench/floor.c built
 with the same flags and shell page. Files: ${files%, }.
 
 | Figure | Program | Floor | Ratio | Target | |

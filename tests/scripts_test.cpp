@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,7 +129,7 @@ private:
 std::vector<std::string> test_presets() {
     std::vector<std::string> presets;
     std::istringstream names(TEST_PRESETS);
-    for (std::string name; std::getline(names, name, ';');) {
+    for (std::string name; std::getline(names, name, ',');) {
         presets.push_back(name);
     }
     return presets;

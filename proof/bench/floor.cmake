@@ -1,4 +1,19 @@
-# Adds the benchmark's reference program to a build of the project, which
-# knows nothing of it: included by project() through CMAKE_PROJECT_INCLUDE,
-# it adds this directory once the project has defined raylib::raylib.
-cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL add_subdirectory "${CMAKE_CURRENT_LIST_DIR}" bench)
+# Adds the benchmark's reference program, in C and against the same raylib,
+# to a build of the project, which knows nothing of it. project() includes
+# this file (CMAKE_PROJECT_INCLUDE) before raylib is found, so it includes
+# itself again at the end of the top directory, when raylib::raylib is there.
+if(NOT TARGET raylib::raylib)
+  enable_language(C)
+  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL include "${CMAKE_PROJECT_INCLUDE}")
+  return()
+endif()
+get_filename_component(_floor_dir "${CMAKE_PROJECT_INCLUDE}" DIRECTORY)
+add_executable(raylib_floor "${_floor_dir}/floor.c")
+set_target_properties(raylib_floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+target_link_libraries(raylib_floor PRIVATE raylib::raylib)
+if(EMSCRIPTEN)
+  web_page(raylib_floor)
+  # The page loads are measured in the tests' browser.
+  include(WebBrowser)
+  web_browser_require()
+endif()

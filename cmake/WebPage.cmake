@@ -1,4 +1,4 @@
-# Makes an executable a web page: app.html, with its .js and .wasm, from the
+# Makes an executable a web page: NAME.html, with its .js and .wasm, from the
 # project's own offline shell page. Standard output is the browser's console
 # and the runtime exits when main returns, so the exit status reaches the page.
 include_guard(GLOBAL)

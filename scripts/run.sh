@@ -9,13 +9,13 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 preset=dev
 setup_options=()
-program=(build/dev/app)
+launcher=()
 case "${1:-}" in
 --windows)
     shift
     preset=windows
     setup_options=(--windows)
-    program=(scripts/wine-run.sh build/windows/app.exe)
+    launcher=(scripts/wine-run.sh)
     ;;
 --web)
     preset=web
@@ -30,9 +30,12 @@ if [[ -f "build/$preset/build.ninja" ]]; then
 else
     scripts/build.sh "$preset" -DBUILD_TESTING=OFF
 fi
+# The build links build/<preset>/program to the program, whatever its name.
+program="$(readlink -f "build/$preset/program")"
 if [[ "$preset" == web ]]; then
-    exec node scripts/web/serve.js build/web
+    exec node scripts/web/serve.js build/web "$(basename "$program")"
 fi
+program=("${launcher[@]}" "$program")
 
 if [[ -n "${DISPLAY:-}" ]]; then
     exec "${program[@]}" "$@"

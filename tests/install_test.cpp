@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
     const TempDirectory scratch;
     const fs::path staged = scratch.path() / "staged";
-    const fs::path moved = scratch.path() / "elsewhere" / "app";
+    const fs::path moved = scratch.path() / "elsewhere" / "tree";
+    const fs::path program = moved / "bin" / fs::path(APP_PATH).filename();
 
     Launch install;
     install.command = {CMAKE_PATH, "--install", BUILD_DIR, "--prefix", staged.string()};
@@ -27,14 +28,14 @@ TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
     fs::rename(staged, moved);
 
     Launch readelf;
-    readelf.command = {READELF_PATH, "--dynamic", (moved / "bin" / "app").string()};
+    readelf.command = {READELF_PATH, "--dynamic", program.string()};
     EXPECT_NE(run(readelf).out.find("[$ORIGIN/../lib]"), std::string::npos) << "no RPATH relative to the program";
 
     const XServer server;
-    Launch program;
-    program.command = {(moved / "bin" / "app").string()};
-    program.display = server.display();
-    const Outcome outcome = run(program);
+    Launch moved_program;
+    moved_program.command = {program.string()};
+    moved_program.display = server.display();
+    const Outcome outcome = run(moved_program);
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "Edit source/app to start your project.\n");

@@ -43,7 +43,7 @@ protected:
         fs::copy(fs::path(SOURCE_DIR) / "scripts", root_ / "scripts");
         fs::copy_file(fs::path(SOURCE_DIR) / "CMakePresets.json", root_ / "CMakePresets.json");
         for (const char* tool : {"bash", "dirname", "sort", "comm", "sed", "grep", "find", "mkdir", "tail", "cat",
-                                 "apt-config", "mktemp", "seq", "sleep", "rm"}) {
+                                 "apt-config", "mktemp", "seq", "sleep", "rm", "readlink"}) {
             const std::string real = find_tool(tool);
             ASSERT_FALSE(real.empty()) << tool << " is not installed";
             fs::create_symlink(real, bin_ / tool);
@@ -70,7 +70,7 @@ protected:
         stand_in("Xvfb", "trap 'exit 0' TERM\necho 7 >&\"$2\"\nsleep 60 &\nwait\n");
         write_file(root_ / "build" / "dev" / "build.ninja", "");
         write_file(root_ / "build" / "dev" / "CMakeCache.txt", "");
-        write_file(root_ / "build" / "dev" / "app",
+        write_file(root_ / "build" / "dev" / "program",
                    "#!/usr/bin/env bash\nprintf '" + console_line.substr(0, console_line.size() - 1) +
                        "\\n'\necho 'INFO: raylib log' >&2\nsleep \"${APP_SECONDS:-0}\"\n",
                    fs::perms(0755));

@@ -1,5 +1,5 @@
-# Builds for the web with Debian's Emscripten: the program becomes app.html
-# with its app.js and app.wasm, and its tests run it in headless Chromium.
+# Builds for the web with Debian's Emscripten: the program becomes a page
+# (NAME.html, with its NAME.js and NAME.wasm), and its tests run it in headless Chromium.
 set(_web_platform_file /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 if(NOT EXISTS "${_web_platform_file}")
   message(FATAL_ERROR "The web build needs Debian's Emscripten, which is missing. "

@@ -1,6 +1,6 @@
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 (posix threads),
 # runs the result under wine, and links everything statically, so that
-# app.exe needs nothing beside it on a stock Windows.
+# the .exe needs nothing beside it on a stock Windows.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

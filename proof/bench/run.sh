@@ -42,7 +42,7 @@ trap 'rm -rf "$work"' EXIT
 
 log "building the release program and the floor"
 { with_floor cmake --preset release -B build/bench && cmake --build build/bench; } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
-app="$root/build/bench/app"
+app="$(readlink -f "$root/build/bench/program")"
 floor="$root/build/bench/bench/raylib_floor"
 
 # Short rounds in alternating order, so that the machine's drift falls on both alike.
@@ -84,7 +84,7 @@ first_window() {
     t3="$(now)"
     pin cmake --build --preset dev >/dev/null
     t4="$(now)"
-    pin build/dev/app >/dev/null
+    pin build/dev/program >/dev/null
     t5="$(now)"
     cd "$root"
     phases=("$(elapsed "$t0" "$t1")" "$(elapsed "$t1" "$t2")" "$(elapsed "$t2" "$t3")" "$(elapsed "$t3" "$t4")"

@@ -34,29 +34,30 @@ log "cold build of raylib and the program, with an empty ccache"
 export CCACHE_DIR="$work/ccache"
 {
     with_floor cmake --preset web -B "$build"
+    name="$(sed -n 's/^CMAKE_PROJECT_NAME:STATIC=//p' "$build/CMakeCache.txt")"
     t0="$(now)"
-    cmake --build "$build" --target app
+    cmake --build "$build" --target "$name"
     cold_s="$(elapsed "$t0" "$(now)")"
     cmake --build "$build"
 } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 
 log "rebuild after an edit of source/app.cpp: 10 edits"
 hyperfine --style=none --runs 10 --prepare "printf '// edit %s\n' \$RANDOM$RANDOM >> source/app.cpp" \
-    --export-json "$work/rebuild.json" "cmake --build "$build" --target app" >/dev/null
+    --export-json "$work/rebuild.json" "cmake --build $build --target $name" >/dev/null
 rebuild_s="$(jq '.results[0].times[]' "$work/rebuild.json" | median | awk '{ printf "%.2f", $1 }')"
 
 # Bytes of the page's three files, raw or gzipped (-9, as a static host would serve them).
 bytes() { cat "$1".html "$1".js "$1".wasm | wc -c; }
 gzipped() { local total=0 file; for file in "$1".html "$1".js "$1".wasm; do
     total=$((total + $(gzip -9 -c "$file" | wc -c))); done; echo "$total"; }
-app_raw="$(bytes "$build/app")"
+app_raw="$(bytes "$build/$name")"
 floor_raw="$(bytes "$build/bench/raylib_floor")"
-app_gz="$(gzipped "$build/app")"
+app_gz="$(gzipped "$build/$name")"
 floor_gz="$(gzipped "$build/bench/raylib_floor")"
-files="$(for file in app.html app.js app.wasm; do printf '%s %s B, ' "$file" "$(wc -c <"$build/$file")"; done)"
+files="$(for file in "$name".html "$name".js "$name".wasm; do printf '%s %s B, ' "$file" "$(wc -c <"$build/$file")"; done)"
 
 log "load to line: $loads loads of each page in one browser, in turns"
-NODE_PATH="$build/_deps/browser/node_modules" node proof/bench/web_load.js "$loads" "$build/app.html" \
+NODE_PATH="$build/_deps/browser/node_modules" node proof/bench/web_load.js "$loads" "$build/$name.html" \
     "$build/bench/raylib_floor.html" >"$work/loads.json"
 line_ms="$(jq '.line[]' "$work/loads.json" | median | awk '{ printf "%.1f", $1 }')"
 app_exit_ms="$(jq '.appExit[]' "$work/loads.json" | median | awk '{ printf "%.1f", $1 }')"

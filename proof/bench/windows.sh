@@ -45,7 +45,7 @@ for _ in 1 2 3 4 5; do
 done
 rebuild="$(median <"$work/rebuild")"
 
-app="$build/app.exe"
+app="$(readlink -f "$build/program")"
 floor="$build/bench/raylib_floor.exe"
 app_bytes="$(stat -c %s "$app")"
 floor_bytes="$(stat -c %s "$floor")"

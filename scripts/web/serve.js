@@ -70,9 +70,13 @@ function pageAddress(server, page) {
 module.exports = { serve, pageAddress };
 
 if (require.main === module) {
-  const [directory, page = 'app.html'] = process.argv.slice(2);
-  if (!directory || !fs.existsSync(path.join(directory, page))) {
-    console.error(`serve: no ${page} in ${directory || '(no directory given)'}; build it first`);
+  const [directory, page] = process.argv.slice(2);
+  if (!directory || !page) {
+    console.error('usage: node scripts/web/serve.js DIRECTORY PAGE');
+    process.exit(2);
+  }
+  if (!fs.existsSync(path.join(directory, page))) {
+    console.error(`serve: no ${page} in ${directory}; build it first`);
     process.exit(2);
   }
   serve(directory).then(

@@ -1,16 +1,15 @@
 # Runs the test suite for a cross-built program. The tests are programs of
 # this machine that start the program under test, so they are built apart,
 # with the host's compiler, from the same tests/ sources, and their ctest
-# tests become the cross build's own. The target's toolchain file says:
-#   CMAKE_CROSSCOMPILING_EMULATOR  the launcher that runs the program here;
-#   HOST_TESTS_FILTER              the gtest filter of the cases that apply;
-#   HOST_TESTS_LABEL               the label its tests carry;
-#   HOST_TESTS_SETUP               a command run once before them, if any.
+# tests become the cross build's own. The target's toolchain file names the
+# launcher that runs the program here (CMAKE_CROSSCOMPILING_EMULATOR), and
+# tests/host/targets.cmake the cases that apply to it.
 include_guard(GLOBAL)
 
 include(ExternalProject)
 
 function(host_tests program)
+  include("${PROJECT_SOURCE_DIR}/tests/host/targets.cmake")
   set(binary_dir "${CMAKE_BINARY_DIR}/host-tests")
   ExternalProject_Add(host_tests
     SOURCE_DIR "${PROJECT_SOURCE_DIR}/tests/host"

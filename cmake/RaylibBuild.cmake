@@ -1,10 +1,11 @@
 # Builds raylib from a source tree, in its own CMake project so that its
 # global settings, tests and install rules stay its own. It is a shared
 # library unless RAYLIB_LIBRARY_TYPE says STATIC, as targets without shared
-# libraries need; RAYLIB_TARGET_ARGS holds what a target adds to raylib's
-# own configure, and a toolchain file is passed on. raylib 2.5 to 6.0 are
-# told what they need in each version's own terms. RAYLIB_SYSTEM_LIBRARIES
-# names the system libraries a static raylib needs on the target.
+# libraries need. A target's module (cmake/platforms) sets that and what the
+# target adds: RAYLIB_TARGET_ARGS, to raylib's own configure, and
+# RAYLIB_SYSTEM_LIBRARIES, the system libraries a static raylib needs there.
+# A toolchain file is passed on. raylib 2.5 to 6.0 are told what they need in
+# each version's own terms.
 include_guard(GLOBAL)
 
 include(ExternalProject)

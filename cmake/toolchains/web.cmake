@@ -20,9 +20,3 @@ include("${_web_platform_file}")
 # which this machine's node does not search by itself.
 set(CMAKE_C_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs)
 set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs)
-
-# The cases of the test suite that mean the same in a browser: a normal run.
-# The others act on the program's own standard streams, display or libraries,
-# which a page does not have; the page's own checks are in tests/web.
-set(HOST_TESTS_FILTER "*NormalRun.*")
-set(HOST_TESTS_LABEL web)

@@ -1,11 +1,20 @@
-# Makes an executable a web page: NAME.html, with its .js and .wasm, from the
-# project's own offline shell page. Standard output is the browser's console
-# and the runtime exits when main returns, so the exit status reaches the page.
+# What a web build adds to the program: it becomes a page, NAME.html with its
+# .js and .wasm, from the project's own offline shell page, installed and
+# packed together. Standard output is the browser's console and the runtime
+# exits when main returns, so the exit status reaches the page. raylib is
+# built here for the web, static (there are no shared libraries on the web)
+# and for size, with Emscripten's GLFW.
 include_guard(GLOBAL)
+
+set(RAYLIB_LIBRARY_TYPE STATIC)
+set(RAYLIB_USE_INSTALLED OFF)
+set(RAYLIB_BUILD_TYPE MinSizeRel)
+set(RAYLIB_TARGET_ARGS -DPLATFORM=Web)
 
 set(WEB_SHELL_PAGE "${PROJECT_SOURCE_DIR}/source/web/shell.html")
 set(WEB_TITLE_LIBRARY "${PROJECT_SOURCE_DIR}/source/web/title.js")
 
+# Makes an executable a page.
 function(web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html" LINK_DEPENDS "${WEB_SHELL_PAGE};${WEB_TITLE_LIBRARY}")
   # Emscripten aborts at a throw unless catching is on, and the program's
@@ -21,8 +30,14 @@ function(web_page target)
     "SHELL:--shell-file ${WEB_SHELL_PAGE}" "SHELL:--js-library ${WEB_TITLE_LIBRARY}")
 endfunction()
 
-# Installs the page's script and module beside the page.
-function(web_page_install target)
+# A WebAssembly module runs in the browser's sandbox, which has no use for
+# the native hardening.
+function(platform_program target)
+  web_page(${target})
+  install(TARGETS ${target} RUNTIME DESTINATION bin)
   install(FILES "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.js"
                 "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.wasm" DESTINATION bin)
 endfunction()
+
+set(CPACK_GENERATOR TGZ)
+include(CPack)

@@ -1,0 +1,23 @@
+# What a Linux build adds to the program: hardening with full RELRO, and a
+# tree that runs from wherever it is moved, with the raylib it links against
+# beside it under lib/, packed into a .tar.gz.
+include_guard(GLOBAL)
+
+include(ProjectHardening)
+
+function(platform_program target)
+  project_hardening(${target})
+  target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS ${target} RUNTIME DESTINATION bin)
+  # A static raylib is inside the program already.
+  if(RAYLIB_LIBRARY_TYPE STREQUAL "STATIC")
+    return()
+  endif()
+  # raylib's links and the file they lead to, so that the name the program asks for is there.
+  install(CODE "file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib\" TYPE SHARED_LIBRARY
+                     FOLLOW_SYMLINK_CHAIN FILES \"${RAYLIB_LIBRARY_FILE}\")")
+endfunction()
+
+set(CPACK_GENERATOR TGZ)
+include(CPack)

@@ -1,0 +1,31 @@
+# What a Windows build adds to the program: one static .exe that needs
+# nothing beside it on a stock Windows, hardened for the PE loader, and a
+# .zip with it and the licences of what is linked into it. raylib is built
+# here for Windows, static, with its bundled GLFW.
+include_guard(GLOBAL)
+
+include(ExternalProject)
+include(ProjectHardening)
+
+set(RAYLIB_LIBRARY_TYPE STATIC)
+set(RAYLIB_USE_INSTALLED OFF)
+# What a static raylib and its bundled GLFW take from Windows.
+set(RAYLIB_SYSTEM_LIBRARIES opengl32 gdi32 winmm)
+
+function(platform_program target)
+  project_hardening(${target})
+  # PE has no RELRO; its counterparts are a relocatable image and data that cannot run.
+  # mingw-w64's stack protector is in libssp, which the driver links when it sees the flag.
+  # A release .exe without its symbol table is half the size.
+  target_link_options(${target} PRIVATE -static -fstack-protector-strong
+                      -Wl,--dynamicbase,--nxcompat,--high-entropy-va $<$<CONFIG:Release>:-s>)
+  install(TARGETS ${target} RUNTIME DESTINATION .)
+  ExternalProject_Get_Property(raylib_build SOURCE_DIR)
+  install(FILES "${SOURCE_DIR}/LICENSE" DESTINATION licenses RENAME raylib.txt)
+  install(FILES "${SOURCE_DIR}/src/external/glfw/LICENSE.md" DESTINATION licenses RENAME glfw.txt)
+  # mingw-w64's C runtime and threads library are linked into the program: their notices travel with it.
+  install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION licenses RENAME mingw-w64.txt)
+endfunction()
+
+set(CPACK_GENERATOR ZIP)
+include(CPack)

@@ -1,0 +1,20 @@
+# For each cross-built target: the gtest filter of the suite's cases that
+# mean the same there (HOST_TESTS_FILTER), the label its tests carry
+# (HOST_TESTS_LABEL), and a command run once before them (HOST_TESTS_SETUP).
+if(WIN32)
+  # wine's C runtime leaves standard output unbuffered on a device such as
+  # /dev/full or /dev/null, which also holds a closed stream
+  # (scripts/wine-run.sh), and stdbuf cannot reach it: of the
+  # undeliverable-output rows only the unbuffered ones apply. The fatal log
+  # case preloads a Linux library.
+  set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Default:*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*ShortBuffer:FatalRaylibLog.*")
+  set(HOST_TESTS_LABEL windows)
+  # The wine prefix is made before the tests, whose output must be the program's alone.
+  set(HOST_TESTS_SETUP "${CMAKE_CROSSCOMPILING_EMULATOR}" --prepare)
+elseif(EMSCRIPTEN)
+  # A normal run. The other cases act on the program's own standard streams,
+  # display or libraries, which a page does not have; the page's own checks
+  # are in tests/web.
+  set(HOST_TESTS_FILTER "*NormalRun.*")
+  set(HOST_TESTS_LABEL web)
+endif()

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Proves that what a game keeps stands on its own: in a scratch clone of the
+# commit under test, proof/ is deleted, the README is replaced by one line and
+# the game is renamed, as a user's first edits would; then every target
+# configures, builds and passes its suite with its presets alone, and the
+# program, its archives and its page carry the new name.
+set -euo pipefail
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+name=my_game
+
+say() { echo "kept-project: $*" >&2; }
+fail() {
+    say "$*"
+    exit 1
+}
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+git clone --quiet "$repo" "$work/game"
+cd "$work/game"
+git rm --quiet -r proof
+echo "# My game" >README.md
+sed -i "s/^project(app\$/project($name/" CMakeLists.txt
+grep -q "^project($name\$" CMakeLists.txt || fail "found no project(app line to rename in CMakeLists.txt"
+say "proof/ deleted, README.md replaced by one line, the game renamed to $name"
+
+# Each target as a user runs it: its configure, build and test presets, one after the other.
+for preset in dev windows web; do
+    start=$SECONDS
+    case "$preset" in
+    windows) scripts/setup.sh --tests --windows ;;
+    web) scripts/setup.sh --tests --web ;;
+    *) scripts/setup.sh --tests ;;
+    esac
+    {
+        cmake --preset "$preset" && cmake --build --preset "$preset" && ctest --preset "$preset"
+    } >"$work/$preset.log" 2>&1 || {
+        tail -n 60 "$work/$preset.log" | sed 's/^/  /' >&2
+        fail "the $preset presets failed in the kept project; the end of its log is above"
+    }
+    say "$preset: configured, built and tested with its presets in $((SECONDS - start)) s"
+done
+
+[[ "$(readlink "build/dev/program")" == "$name" ]] || fail "build/dev/program does not lead to $name"
+[[ "$(scripts/run.sh 2>/dev/null)" == "Edit source/app to start your project." ]] || fail "scripts/run.sh did not print the line"
+cmake --build --preset windows --target package >"$work/package.log" 2>&1 || fail "the Windows package failed"
+unzip -l "build/windows/$name-0.1.0-win64.zip" | grep -q " $name-0.1.0-win64/$name.exe\$" ||
+    fail "build/windows/$name-0.1.0-win64.zip does not hold $name.exe"
+for file in "$name.html" "$name.js" "$name.wasm"; do
+    [[ -f "build/web/$file" ]] || fail "the web build has no $file"
+done
+say "the program, the Windows archive and the web page carry the name $name"

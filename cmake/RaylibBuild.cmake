@@ -6,6 +6,7 @@
 # RAYLIB_SYSTEM_LIBRARIES, the system libraries a static raylib needs there.
 # A toolchain file is passed on. raylib 2.5 to 6.0 are told what they need in
 # each version's own terms.
+# RAYLIB_OPENGL_VERSION is the OpenGL level raylib is built for.
 include_guard(GLOBAL)
 
 include(ExternalProject)
@@ -20,6 +21,10 @@ set_property(CACHE RAYLIB_LIBRARY_TYPE PROPERTY STRINGS SHARED STATIC)
 if(NOT RAYLIB_LIBRARY_TYPE MATCHES "^(SHARED|STATIC)$")
   message(FATAL_ERROR "RAYLIB_LIBRARY_TYPE is ${RAYLIB_LIBRARY_TYPE}; it must be SHARED or STATIC.")
 endif()
+# The level the GPU must offer: 3.3 for most desktops, 2.1 for a Raspberry
+# Pi's desktop, older integrated GPUs and some virtual machines.
+set(RAYLIB_OPENGL_VERSION "3.3" CACHE STRING "OpenGL level a raylib built here asks the GPU for: 3.3, 2.1 or 1.1")
+set_property(CACHE RAYLIB_OPENGL_VERSION PROPERTY STRINGS "3.3" "2.1" "1.1")
 
 # Sets out_var to the tree's raylib version, MAJOR.MINOR, or stops configure
 # when the tree gives none this project can build.
@@ -75,6 +80,32 @@ function(_raylib_linkage_args source_dir version out_var)
                         "Name an unmodified raylib source tree, or use an installed raylib.")
   endif()
   set(${out_var} ${args} PARENT_SCOPE)
+endfunction()
+
+# Sets out_args to raylib's argument for the OpenGL level asked for and
+# out_level to that level, or stops configure when the tree cannot build for
+# it. raylib 2.5 to 6.0 all take the level as OPENGL_VERSION and compare it
+# with each value they know. The web has WebGL alone: no level to choose.
+function(_raylib_opengl_args source_dir version out_args out_level)
+  if(EMSCRIPTEN)
+    set(${out_args} "" PARENT_SCOPE)
+    set(${out_level} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(build_files "")
+  foreach(file CMakeLists.txt src/CMakeLists.txt cmake/LibraryConfigurations.cmake)
+    if(EXISTS "${source_dir}/${file}")
+      file(READ "${source_dir}/${file}" text)
+      string(APPEND build_files "${text}")
+    endif()
+  endforeach()
+  string(FIND "${build_files}" "{OPENGL_VERSION} MATCHES \"${RAYLIB_OPENGL_VERSION}\"" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "RAYLIB_OPENGL_VERSION is \"${RAYLIB_OPENGL_VERSION}\", which the raylib ${version} tree at "
+                        "${source_dir} cannot be built for; use 3.3, 2.1 or 1.1.")
+  endif()
+  set(${out_args} "-DOPENGL_VERSION=${RAYLIB_OPENGL_VERSION}" PARENT_SCOPE)
+  set(${out_level} "${RAYLIB_OPENGL_VERSION}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to the dotted version that the header's #defines of
@@ -139,13 +170,15 @@ function(_raylib_choose_glfw source_dir version out_args out_text)
 endfunction()
 
 # Defines raylib::raylib from the tree at source_dir, and sets RAYLIB_VERSION,
-# RAYLIB_LIBRARY_FILE, RAYLIB_GLFW (the GLFW it uses) and RAYLIB_CONFIGURE_LOG
-# (raylib's own configure output). always_build makes every build look for changes in
+# RAYLIB_LIBRARY_FILE, RAYLIB_GLFW (the GLFW it uses), RAYLIB_OPENGL_LEVEL
+# (the OpenGL level it is built for) and RAYLIB_CONFIGURE_LOG (raylib's own
+# configure output). always_build makes every build look for changes in
 # the tree; origin says where the tree came from.
 function(raylib_build_from_source source_dir always_build origin)
   _raylib_tree_version("${source_dir}" version)
   _raylib_linkage_args("${source_dir}" "${version}" linkage)
   _raylib_choose_glfw("${source_dir}" "${version}" glfw_args glfw)
+  _raylib_opengl_args("${source_dir}" "${version}" opengl level)
 
   set(prefix "${CMAKE_BINARY_DIR}/_deps/raylib")
   set(install_dir "${prefix}/install")
@@ -157,6 +190,7 @@ function(raylib_build_from_source source_dir always_build origin)
       -DBUILD_EXAMPLES=OFF
       ${linkage}
       ${glfw_args}
+      ${opengl}
       ${RAYLIB_TARGET_ARGS})
   if(CMAKE_TOOLCHAIN_FILE)
     list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}")
@@ -209,8 +243,12 @@ function(raylib_build_from_source source_dir always_build origin)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
   set(RAYLIB_VERSION "${version}" PARENT_SCOPE)
   set(RAYLIB_GLFW "${glfw}" PARENT_SCOPE)
+  set(RAYLIB_OPENGL_LEVEL "${level}" PARENT_SCOPE)
   set(RAYLIB_CONFIGURE_LOG "${prefix}/log/raylib_build-configure.log" PARENT_SCOPE)
 
   string(TOLOWER "${RAYLIB_LIBRARY_TYPE}" kind)
-  message(STATUS "raylib: ${version}, built here as a ${kind} library with ${glfw}, from ${origin}")
+  if(level)
+    set(level " for OpenGL ${level}")
+  endif()
+  message(STATUS "raylib: ${version}, built here as a ${kind} library${level} with ${glfw}, from ${origin}")
 endfunction()

@@ -15,6 +15,7 @@
 // loop runs until Ctrl+C. The tests describe this starter as it is, a program
 // that ends by itself after its one line: change them with the program.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -34,6 +35,10 @@ constexpr int window_width = 600;
 constexpr int window_height = 600;
 constexpr const char* window_title = "He";
 constexpr std::string_view console_line = "Edit source/app to start your project.";
+
+// Set when GLFW reported that the display could not give the OpenGL level
+// raylib asked for (GLFW_VERSION_UNAVAILABLE), so that the report names it.
+bool opengl_level_unavailable = false;
 
 // The errno of a failed line feed. The sequence goes on past that failure,
 // and the stream keeps only an error flag, so the end of the run needs it.
@@ -94,14 +99,37 @@ const char* level_tag(int level) {
 // write it is the program's own and has its own cause. A fatal log ends the
 // run as raylib would, after the end-of-run flush of the line.
 void log_to_standard_error(int level, const char* text, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    std::string line(static_cast<std::size_t>(std::max(std::vsnprintf(nullptr, 0, text, copy), 0)), '\0');
+    va_end(copy);
+    std::vsnprintf(line.data(), line.size() + 1, text, args);
+    if (line.rfind("GLFW: Error: 65543 ", 0) == 0) {
+        opengl_level_unavailable = true;
+    }
     platform::lock_stream(stderr);
     std::fputs(level_tag(level), stderr);
-    std::vfprintf(stderr, text, args);
+    std::fputs(line.c_str(), stderr);
     std::fputc('\n', stderr);
     platform::unlock_stream(stderr);
     if (level == LOG_FATAL) {
         std::exit(finish_standard_output(EXIT_FAILURE));
     }
+}
+
+// Why the window did not open, as far as raylib's log tells. The build says
+// which OpenGL level it built raylib for; an installed raylib's is its own.
+std::string window_failure() {
+    if (!opengl_level_unavailable) {
+        return "The window could not be opened; is a display available?";
+    }
+    const std::string_view level = RAYLIB_OPENGL_LEVEL;
+    if (level.empty()) {
+        return "The window could not be opened: raylib could not get the OpenGL level it was built for from the "
+               "display; for a GPU with less, configure with -DRAYLIB_USE_INSTALLED=OFF -DRAYLIB_OPENGL_VERSION=2.1";
+    }
+    return "The window could not be opened: raylib could not get OpenGL " + std::string(level) +
+           " from the display; for a GPU with less, configure with a lower -DRAYLIB_OPENGL_VERSION (3.3, 2.1 or 1.1)";
 }
 
 }  // namespace
@@ -116,7 +144,7 @@ int main() {
         write_console_line();
         // Closing a window that never opened crashes inside raylib.
         if (!IsWindowReady()) {
-            throw std::runtime_error("The window could not be opened; is a display available?");
+            throw std::runtime_error(window_failure());
         }
         CloseWindow();
     } catch (const std::exception& error) {

@@ -156,6 +156,48 @@ TEST(NoDisplay, StillDeliversTheLineAndReportsTheWindow) {
     EXPECT_EQ(program_reports(outcome.err), "Error: The window could not be opened; is a display available?\n");
 }
 
+// A display whose GPU offers an OpenGL level, as Mesa is told to play one:
+// a build for that level or lower runs, a build for more is told what failed.
+class OpenGlLevel : public testing::TestWithParam<const char*> {
+protected:
+    XServer server;
+};
+
+TEST_P(OpenGlLevel, RunsWhenOfferedTheBuildsLevelAndNamesItOtherwise) {
+    const std::string built = APP_OPENGL_LEVEL;
+    if (built.empty()) {
+        GTEST_SKIP() << "raylib was not built here, so its OpenGL level is not known";
+    }
+    const std::string offered = GetParam();
+    Launch launch = app_launch(server.display());
+    launch.environment = {"MESA_GL_VERSION_OVERRIDE=" + offered};
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.out, console_line + "\n");
+    const std::string reports = program_reports(outcome.err);
+    if (std::stod(offered) >= std::stod(built)) {
+        expect_ended_cleanly(outcome, 0);
+        EXPECT_EQ(reports, "") << outcome.err;
+    } else {
+        expect_ended_cleanly(outcome, 1);
+        EXPECT_EQ(lines_of(reports).size(), 1U) << reports;
+        EXPECT_EQ(reports.rfind("Error: The window could not be opened: raylib could not get OpenGL " + built +
+                                    " from the display; ",
+                                0),
+                  0U)
+            << reports;
+        EXPECT_NE(reports.find("-DRAYLIB_OPENGL_VERSION"), std::string::npos) << reports;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Offered, OpenGlLevel, testing::Values("3.3", "3.1", "2.1"),
+                         [](const testing::TestParamInfo<const char*>& case_info) {
+                             std::string name = std::string("OpenGl") + case_info.param;
+                             name.erase(name.find('.'), 1);
+                             return name;
+                         });
+
 // raylib ends the run on a fatal log; the line is still delivered, or its failure reported.
 TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
     struct Case {

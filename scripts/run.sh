@@ -2,7 +2,8 @@
 # Sets up, builds and runs the program; arguments are passed on to it. Only
 # the program writes to standard output: everything else goes to standard
 # error. Without a display the program runs under a private Xvfb.
-# With --windows first, it is the Windows build, run under wine. With --web,
+# With --windows first, it is the Windows build, run under wine; with --arm64,
+# the 64-bit Arm Linux build, run under qemu. With --web,
 # it builds the web page instead and serves it on loopback until Ctrl-C.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -16,6 +17,12 @@ case "${1:-}" in
     preset=windows
     setup_options=(--windows)
     launcher=(scripts/wine-run.sh)
+    ;;
+--arm64)
+    shift
+    preset=arm64
+    setup_options=(--arm64)
+    launcher=(scripts/qemu-run.sh)
     ;;
 --web)
     preset=web

@@ -5,6 +5,8 @@
 #   --checks  the test suite and the tools of scripts/check.sh
 #   --windows the Windows cross build (mingw-w64) and wine to run it
 #   --web     the web build and its browser tests
+#   --arm64   the 64-bit Arm Linux cross build and qemu to run it; it needs
+#             apt's arm64 architecture, which setup names but never adds
 # and of any other Debian packages named.
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
@@ -20,8 +22,13 @@ for extra in "$@"; do
     --checks) packages+=("${tests[@]}" clang-format clang-tidy cppcheck git) ;;
     --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine) ;;
     --web) packages+=(emscripten chromium-headless-shell) ;;
+    --arm64)
+        packages+=(g++-aarch64-linux-gnu gcc-aarch64-linux-gnu qemu-user-static libx11-dev:arm64 libxrandr-dev:arm64
+            libxinerama-dev:arm64 libxcursor-dev:arm64 libxi-dev:arm64 libgl-dev:arm64 libgl1-mesa-dri:arm64)
+        arm64=true
+        ;;
     -*)
-        echo "setup: unknown option $extra (use --tests, --checks, --windows or --web, or name packages)" >&2
+        echo "setup: unknown option $extra (use --tests, --checks, --windows, --web or --arm64, or name packages)" >&2
         exit 2
         ;;
     *) packages+=("$extra") ;;
@@ -36,10 +43,26 @@ if ! command -v npm >/dev/null; then
     packages+=(npm)
 fi
 
+# Adding an architecture changes what apt fetches and may install from then
+# on, for the whole system: that is the user's own decision.
+if [[ "${arm64:-false}" == true ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    sudo=""
+    if ((EUID != 0)); then
+        sudo="sudo "
+    fi
+    echo "setup: the arm64 build needs Debian's arm64 libraries, which apt installs only once the arm64" >&2
+    echo "  architecture is added. That changes this system: apt then also reads arm64 package lists on" >&2
+    echo "  every update and can install arm64 packages. To add it, run, then run setup again:" >&2
+    echo "  ${sudo}dpkg --add-architecture arm64 && ${sudo}apt-get update" >&2
+    exit 1
+fi
+
 # One query for all: a package dpkg has never heard of is simply not listed.
+# Packages of another architecture than this machine's keep its name.
+native="$(dpkg --print-architecture 2>/dev/null || true)"
 mapfile -t wanted < <(printf '%s\n' "${packages[@]}" | sort -u)
-mapfile -t installed < <(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${wanted[@]}" 2>/dev/null |
-    sed -n 's/^installed //p' | sort -u)
+mapfile -t installed < <(dpkg-query -W -f='${db:Status-Status} ${Package}:${Architecture}\n' "${wanted[@]}" 2>/dev/null |
+    sed -n -e "s/^installed \([^:]*\):\($native\|all\)\$/\1/p" -e 's/^installed //p' | sort -u)
 mapfile -t missing < <(comm -23 <(printf '%s\n' "${wanted[@]}") <(printf '%s\n' "${installed[@]}"))
 if ((${#missing[@]} == 0)); then
     exit 0

@@ -46,13 +46,17 @@ fi
 # Adding an architecture changes what apt fetches and may install from then
 # on, for the whole system: that is the user's own decision.
 if [[ "${arm64:-false}" == true ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    sudo=""
+    how="run" sudo=""
     if ((EUID != 0)); then
-        sudo="sudo "
+        if command -v sudo >/dev/null; then
+            sudo="sudo "
+        else
+            how="as root, run"
+        fi
     fi
     echo "setup: the arm64 build needs Debian's arm64 libraries, which apt installs only once the arm64" >&2
     echo "  architecture is added. That changes this system: apt then also reads arm64 package lists on" >&2
-    echo "  every update and can install arm64 packages. To add it, run, then run setup again:" >&2
+    echo "  every update and can install arm64 packages. To add it, $how this, then run setup again:" >&2
     echo "  ${sudo}dpkg --add-architecture arm64 && ${sudo}apt-get update" >&2
     exit 1
 fi

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -57,6 +58,12 @@ protected:
         stand_in("dpkg-query", note +
                                    "for p in \"${@:3}\"; do [[ \" $MISSING \" == *\" $p \"* ]] || "
                                    "echo \"installed $p\"; done\n");
+        // A system with the arm64 architecture added to apt, unless FOREIGN_ARCHITECTURES says otherwise.
+        // Any other use of it, such as adding an architecture, shows on standard error and fails.
+        stand_in("dpkg",
+                 "case \"$1\" in --print-architecture) echo amd64 ;; --print-foreign-architectures) "
+                 "for a in ${FOREIGN_ARCHITECTURES-arm64}; do echo \"$a\"; done ;; "
+                 "*) echo \"dpkg $*\" >&2; exit 1 ;; esac\n");
         stand_in("apt-get",
                  note +
                      "case \" $* \" in *\" --simulate \"*) printf 'Inst a\\nInst b\\nInst c\\n'; exit ;; esac\n"
@@ -266,6 +273,56 @@ INSTANTIATE_TEST_SUITE_P(
                             "setup: these Debian packages are missing; install them with:\n"
                             "  sudo apt-get install --no-install-recommends libgl-dev xvfb\n"}),
     [](const testing::TestParamInfo<NonRoot>& case_info) { return std::string(case_info.param.name); });
+
+// Adding an architecture to apt changes the user's system: setup names the
+// commands that do it and leaves the system as it is.
+TEST_F(Scripts, SetupForArm64NamesTheArchitectureItNeedsWithoutAddingIt) {
+    struct Case {
+        const char* name;
+        bool sudo;
+        const char* how;
+        const char* command;
+    };
+    for (const Case& user :
+         {Case{"with sudo", true, "run", "sudo dpkg --add-architecture arm64 && sudo apt-get update"},
+          Case{"without sudo", false, "as root, run", "dpkg --add-architecture arm64 && apt-get update"}}) {
+        SCOPED_TRACE(user.name);
+        fs::remove(scratch() / "bin" / "sudo");
+        if (user.sudo) {
+            stand_in("sudo", "exec \"$@\"\n");
+        }
+
+        const Outcome outcome = run_script({"scripts/setup.sh", "--arm64"},
+                                           {"FOREIGN_ARCHITECTURES=i386", "MISSING=libx11-dev:arm64"}, true);
+
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err,
+                  "setup: the arm64 build needs Debian's arm64 libraries, which apt installs only once the arm64\n"
+                  "  architecture is added. That changes this system: apt then also reads arm64 package lists on\n"
+                  "  every update and can install arm64 packages. To add it, " +
+                      std::string(user.how) + " this, then run setup again:\n  " + user.command + "\n");
+    }
+}
+
+// Under qemu, Mesa's llvmpipe spins and ignores SIGTERM: the launcher draws
+// with softpipe, and ends a run that outlives its bound for sure, with all
+// it started.
+TEST_F(Scripts, QemuRunUsesSoftpipeAndKillsARunThatIgnoresSigterm) {
+    fs::create_symlink(find_tool("timeout"), scratch() / "bin" / "timeout");
+    stand_in("qemu-aarch64-static",
+             "trap '' TERM\necho \"GALLIUM_DRIVER=$GALLIUM_DRIVER $*\"\n"
+             "while :; do sleep 1; done\n");
+
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = run_script({"scripts/qemu-run.sh", "build/arm64/program", "an argument"},
+                                       {"ARM64_RUN_SECONDS=1", "GALLIUM_DRIVER=llvmpipe"});
+
+    EXPECT_FALSE(outcome.timed_out) << "the run outlived the launcher's bound";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_NE(outcome.exit_code, std::optional<int>(0));
+    EXPECT_EQ(outcome.out, "GALLIUM_DRIVER=softpipe -L /usr/aarch64-linux-gnu build/arm64/program an argument\n");
+}
 
 // As root, apt's chatter goes to the log and two lines tell the story; a
 // failure shows the end of the log.

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Measures the arm64 build's run under qemu-user against raylib's floor
+# (proof/bench/floor.c), both built with the same raylib and run through the
+# same launcher, scripts/qemu-run.sh, on a private Xvfb. Prints the figures
+# and writes them to the arm64 section of proof/bench/RESULTS.md.
+#
+# Usage: proof/bench/arm64.sh [--runs N]
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+
+runs=40
+while (($# > 0)); do
+    case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    *) echo "bench: unknown option $1 (use --runs N)" >&2; exit 2 ;;
+    esac
+done
+
+source proof/bench/common.sh
+scripts/setup.sh --arm64 "${bench_packages[@]}"
+if [[ -z "${BENCH_UNDER_XVFB:-}" ]]; then
+    exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --runs "$runs"
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+build="$work/build"
+
+log "cross-building the program and the floor for arm64"
+{ with_floor cmake --preset arm64 -B "$build" && cmake --build "$build"; } >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log" >&2; exit 1; }
+app="$(readlink -f "$build/program")"
+floor="$build/bench/raylib_floor"
+
+log "run time under qemu: $runs runs of each, in alternating rounds of 5"
+for round in $(seq "$((runs / 5))"); do
+    commands=("scripts/qemu-run.sh $app" "scripts/qemu-run.sh $floor")
+    if ((round % 2 == 0)); then
+        commands=("scripts/qemu-run.sh $floor" "scripts/qemu-run.sh $app")
+    fi
+    hyperfine --style=none --warmup 1 --runs 5 --export-json "$work/run-$round.json" "${commands[@]}" >/dev/null 2>&1
+done
+times_of() { jq -r --arg command "$1" '.results[] | select(.command == $command) | .times[]' "$work"/run-*.json; }
+app_ms="$(times_of "scripts/qemu-run.sh $app" | median | awk '{ printf "%.1f", $1 * 1000 }')"
+floor_ms="$(times_of "scripts/qemu-run.sh $floor" | median | awk '{ printf "%.1f", $1 * 1000 }')"
+run_ratio="$(ratio "$app_ms" "$floor_ms")"
+
+section="$work/section.md"
+{
+    echo "## arm64 (under qemu-user)"
+    echo
+    echo "$(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD), with \`proof/bench/arm64.sh --runs $runs\`;"
+    echo "both programs built by the \`arm64\` preset (raylib for OpenGL 2.1) and run through"
+    echo "\`scripts/qemu-run.sh\` (Mesa's softpipe) on a private Xvfb."
+    echo
+    echo "| Figure | Program | Reference | Ratio | Target | |"
+    echo "| --- | --- | --- | --- | --- | --- |"
+    echo "| Run time under qemu, median of $runs runs | $app_ms ms | $floor_ms ms (floor) | $run_ratio | ≤ 1.05 | $(verdict "$run_ratio" 1.05) |"
+} >"$section"
+cat "$section" >&2
+
+write_section "$(head -n 1 "$section")" <"$section"

@@ -19,6 +19,7 @@ function(host_tests program)
       -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
       "-DAPP_PROGRAM=$<TARGET_FILE:${program}>"
       -DAPP_SYSTEM_NAME=${CMAKE_SYSTEM_NAME}
+      "-DAPP_BUILD_DIR=${CMAKE_BINARY_DIR}"
       "-DAPP_OPENGL_LEVEL=${RAYLIB_OPENGL_LEVEL}"
     # Cache entries keep lists and commands with arguments in one piece.
     CMAKE_CACHE_ARGS

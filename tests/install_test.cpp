@@ -32,9 +32,9 @@ TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
     EXPECT_NE(run(readelf).out.find("[$ORIGIN/../lib]"), std::string::npos) << "no RPATH relative to the program";
 
     const XServer server;
-    Launch moved_program;
-    moved_program.command = {program.string()};
-    moved_program.display = server.display();
+    // The moved program in place of the built one, behind any launcher.
+    Launch moved_program = app_launch(server.display());
+    moved_program.command.back() = program.string();
     const Outcome outcome = run(moved_program);
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;

@@ -29,3 +29,5 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../scripts/qemu-
 # preloads a library of this machine.
 set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*Unbuffered:*/UndeliverableOutput.*/*ShortBuffer:FatalRaylibLog.*")
 set(HOST_TESTS_LABEL arm64)
+# The archive says which machine it is for.
+set(CPACK_SYSTEM_NAME Linux-arm64)

@@ -22,9 +22,11 @@ if(NOT RAYLIB_LIBRARY_TYPE MATCHES "^(SHARED|STATIC)$")
   message(FATAL_ERROR "RAYLIB_LIBRARY_TYPE is ${RAYLIB_LIBRARY_TYPE}; it must be SHARED or STATIC.")
 endif()
 # The level the GPU must offer: 3.3 for most desktops, 2.1 for a Raspberry
-# Pi's desktop, older integrated GPUs and some virtual machines.
-set(RAYLIB_OPENGL_VERSION "3.3" CACHE STRING "OpenGL level a raylib built here asks the GPU for: 3.3, 2.1 or 1.1")
-set_property(CACHE RAYLIB_OPENGL_VERSION PROPERTY STRINGS "3.3" "2.1" "1.1")
+# Pi's desktop, older integrated GPUs and some virtual machines. Empty leaves
+# it to raylib's platform, such as OpenGL ES 2.0 for its DRM platform.
+set(RAYLIB_OPENGL_VERSION "3.3" CACHE STRING
+    "OpenGL level a raylib built here asks the GPU for: 3.3, 2.1, 1.1, or empty for raylib's own choice")
+set_property(CACHE RAYLIB_OPENGL_VERSION PROPERTY STRINGS "3.3" "2.1" "1.1" "")
 
 # Sets out_var to the tree's raylib version, MAJOR.MINOR, or stops configure
 # when the tree gives none this project can build.
@@ -87,7 +89,7 @@ endfunction()
 # it. raylib 2.5 to 6.0 all take the level as OPENGL_VERSION and compare it
 # with each value they know. The web has WebGL alone: no level to choose.
 function(_raylib_opengl_args source_dir version out_args out_level)
-  if(EMSCRIPTEN)
+  if(EMSCRIPTEN OR RAYLIB_OPENGL_VERSION STREQUAL "")
     set(${out_args} "" PARENT_SCOPE)
     set(${out_level} "" PARENT_SCOPE)
     return()
@@ -102,7 +104,7 @@ function(_raylib_opengl_args source_dir version out_args out_level)
   string(FIND "${build_files}" "{OPENGL_VERSION} MATCHES \"${RAYLIB_OPENGL_VERSION}\"" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "RAYLIB_OPENGL_VERSION is \"${RAYLIB_OPENGL_VERSION}\", which the raylib ${version} tree at "
-                        "${source_dir} cannot be built for; use 3.3, 2.1 or 1.1.")
+                        "${source_dir} cannot be built for; use 3.3, 2.1 or 1.1, or leave it empty.")
   endif()
   set(${out_args} "-DOPENGL_VERSION=${RAYLIB_OPENGL_VERSION}" PARENT_SCOPE)
   set(${out_level} "${RAYLIB_OPENGL_VERSION}" PARENT_SCOPE)

@@ -8,19 +8,15 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
-runs=40
-while (($# > 0)); do
-    case "$1" in
-    --runs) runs="$2"; shift 2 ;;
-    *) echo "bench: unknown option $1 (use --runs N)" >&2; exit 2 ;;
-    esac
-done
-
 source proof/bench/common.sh
+case "$#:${1:-}" in
+0:) runs=40 ;;
+2:--runs) runs="$2" ;;
+*) echo "usage: proof/bench/arm64.sh [--runs N]" >&2; exit 2 ;;
+esac
 scripts/setup.sh --arm64 "${bench_packages[@]}"
-if [[ -z "${BENCH_UNDER_XVFB:-}" ]]; then
-    exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --runs "$runs"
-fi
+# Both programs run under one private X server, whatever display there is.
+[[ -n "${BENCH_UNDER_XVFB:-}" ]] || exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --runs "$runs"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -33,16 +29,9 @@ app="$(readlink -f "$build/program")"
 floor="$build/bench/raylib_floor"
 
 log "run time under qemu: $runs runs of each, in alternating rounds of 5"
-for round in $(seq "$((runs / 5))"); do
-    commands=("scripts/qemu-run.sh $app" "scripts/qemu-run.sh $floor")
-    if ((round % 2 == 0)); then
-        commands=("scripts/qemu-run.sh $floor" "scripts/qemu-run.sh $app")
-    fi
-    hyperfine --style=none --warmup 1 --runs 5 --export-json "$work/run-$round.json" "${commands[@]}" >/dev/null 2>&1
-done
-times_of() { jq -r --arg command "$1" '.results[] | select(.command == $command) | .times[]' "$work"/run-*.json; }
-app_ms="$(times_of "scripts/qemu-run.sh $app" | median | awk '{ printf "%.1f", $1 * 1000 }')"
-floor_ms="$(times_of "scripts/qemu-run.sh $floor" | median | awk '{ printf "%.1f", $1 * 1000 }')"
+alternate_rounds "$runs" "$work" "scripts/qemu-run.sh $app" "scripts/qemu-run.sh $floor"
+app_ms="$(median_ms "$work" "scripts/qemu-run.sh $app")"
+floor_ms="$(median_ms "$work" "scripts/qemu-run.sh $floor")"
 run_ratio="$(ratio "$app_ms" "$floor_ms")"
 
 section="$work/section.md"

@@ -21,3 +21,24 @@ write_section() {
         "$results_file" 2>/dev/null || true)"
     printf '%s\n\n%s\n' "$others" "$section" >"$results_file"
 }
+
+# Times two commands in short rounds of 5 in alternating order, so that the
+# machine's drift falls on both alike, RUNS runs of each, into DIR:
+#   alternate_rounds RUNS DIR COMMAND COMMAND [HYPERFINE_OPTION...]
+# median_ms DIR COMMAND then gives one command's median in milliseconds.
+alternate_rounds() {
+    local runs="$1" dir="$2" first="$3" second="$4" round
+    shift 4
+    for round in $(seq "$((runs / 5))"); do
+        local commands=("$first" "$second")
+        if ((round % 2 == 0)); then
+            commands=("$second" "$first")
+        fi
+        hyperfine --style=none --warmup 1 --runs 5 "$@" --export-json "$dir/run-$round.json" "${commands[@]}" \
+            >/dev/null 2>&1
+    done
+}
+median_ms() {
+    jq -r --arg command "$2" '.results[] | select(.command == $command) | .times[]' "$1"/run-*.json |
+        median | awk '{ printf "%.1f", $1 * 1000 }'
+}

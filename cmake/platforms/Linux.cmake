@@ -1,6 +1,8 @@
 # What a Linux build adds to the program: hardening with full RELRO, and a
 # tree that runs from wherever it is moved, with the raylib it links against
-# beside it under lib/, packed into a .tar.gz.
+# beside it under lib/, packed into a .tar.gz. A cross build, such as for
+# arm64, ships a raylib built here with its bundled GLFW inside, so that the
+# archive needs no GLFW on the machine it goes to.
 include_guard(GLOBAL)
 
 include(ProjectHardening)
@@ -19,5 +21,10 @@ function(platform_program target)
                      FOLLOW_SYMLINK_CHAIN FILES \"${RAYLIB_LIBRARY_FILE}\")")
 endfunction()
 
+if(CMAKE_CROSSCOMPILING)
+  set(RAYLIB_USE_INSTALLED OFF)
+  # The archive says which machine it is for.
+  set(CPACK_SYSTEM_NAME "Linux-${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 set(CPACK_GENERATOR TGZ)
 include(CPack)

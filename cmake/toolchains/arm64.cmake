@@ -23,11 +23,3 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgco
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../scripts/qemu-run.sh")
 
-# The cases of the test suite that mean the same under qemu. stdbuf cannot
-# reach the program's own C library, so of the undeliverable-output rows only
-# those with the stream's default buffering apply; the fatal log case
-# preloads a library of this machine.
-set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*Unbuffered:*/UndeliverableOutput.*/*ShortBuffer:FatalRaylibLog.*")
-set(HOST_TESTS_LABEL arm64)
-# The archive says which machine it is for.
-set(CPACK_SYSTEM_NAME Linux-arm64)

@@ -11,6 +11,12 @@ if(WIN32)
   set(HOST_TESTS_LABEL windows)
   # The wine prefix is made before the tests, whose output must be the program's alone.
   set(HOST_TESTS_SETUP "${CMAKE_CROSSCOMPILING_EMULATOR}" --prepare)
+elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  # stdbuf cannot reach the program's own C library, so of the
+  # undeliverable-output rows only those with the stream's default buffering
+  # apply; the fatal log case preloads a library of this machine.
+  set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*Unbuffered:*/UndeliverableOutput.*/*ShortBuffer:FatalRaylibLog.*")
+  set(HOST_TESTS_LABEL arm64)
 elseif(EMSCRIPTEN)
   # A normal run. The other cases act on the program's own standard streams,
   # display or libraries, which a page does not have; the page's own checks

@@ -25,10 +25,11 @@ grep -q "^project($name\$" CMakeLists.txt || fail "found no project(app line to 
 say "proof/ deleted, README.md replaced by one line, the game renamed to $name"
 
 # Each target as a user runs it: its configure, build and test presets, one after the other.
-for preset in dev windows web; do
+for preset in dev windows arm64 web; do
     start=$SECONDS
     case "$preset" in
     windows) scripts/setup.sh --tests --windows ;;
+    arm64) scripts/setup.sh --tests --arm64 ;;
     web) scripts/setup.sh --tests --web ;;
     *) scripts/setup.sh --tests ;;
     esac

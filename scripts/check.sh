@@ -10,7 +10,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 step() { echo "== check: $*" >&2; }
 
 scripts/setup.sh --checks
-mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.hpp')
+# Code in third_party/ keeps its authors' style.
+mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' '*.hpp' ':!third_party/')
 
 step "formatting (clang-format)"
 clang-format --dry-run --Werror "${sources[@]}"
@@ -20,7 +21,7 @@ scripts/build.sh ci -DBUILD_TESTING=ON
 
 step "clang-tidy"
 # The Windows-only test is not in the ci build's compile database.
-mapfile -t units < <(git ls-files '*.cpp' ':!tests/windows_exe_test.cpp')
+mapfile -t units < <(git ls-files '*.cpp' ':!tests/windows_exe_test.cpp' ':!third_party/')
 clang-tidy -p build/ci --quiet "${units[@]}" 2> >(grep -v ' warnings generated\.$' >&2)
 
 step "cppcheck"

@@ -1,5 +1,8 @@
 // The program seen from outside: what it writes, how it ends, and what the
-// display server sees of its window.
+// display server sees of its window. The cases about its contract hold for
+// any program grown from the placeholder, one with a frame loop too, which
+// the run ends by closing its window; those about the placeholder itself
+// check its line, title and size, from support/placeholder.hpp.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "placeholder.hpp"
 #include "support/process.hpp"
 #include "support/x_server.hpp"
 
 namespace apptest {
 namespace {
 
-const std::string console_line = "Edit source/app to start your project.";
+using placeholder::console_line;
 
 // raylib's own log lines, which go to standard error; each starts with its level tag.
 bool is_raylib_log(const std::string& line) {
@@ -63,23 +67,38 @@ INSTANTIATE_TEST_SUITE_P(Arguments, NormalRun,
                          testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--help"},
                                          std::vector<std::string>{"-w", "800", "a title", "--", ""}));
 
-TEST(Window, DisplayServerSeesOneWindowOf600By600TitledHeOpenedAndClosed) {
+// The program's top-level windows that the display server showed.
+std::vector<TracedWindow> shown_windows(const TracedRun& traced) {
+    std::vector<TracedWindow> shown;
+    for (const TracedWindow& window : traced.top_level_windows) {
+        if (window.visible()) {
+            shown.push_back(window);
+        }
+    }
+    return shown;
+}
+
+TEST(Window, DisplayServerSeesOneWindowOpenedAndClosed) {
     const XServer server;
 
     const TracedRun traced = run_traced(server, app_launch(server.display()));
 
     expect_ended_cleanly(traced.outcome, 0);
-    std::vector<TracedWindow> visible;
-    for (const TracedWindow& window : traced.top_level_windows) {
-        if (window.visible()) {
-            visible.push_back(window);
-        }
-    }
-    ASSERT_EQ(visible.size(), 1U) << traced.outcome.out;
-    EXPECT_EQ(visible[0].client_width, 600);
-    EXPECT_EQ(visible[0].client_height, 600);
-    EXPECT_EQ(visible[0].title, "He");
-    EXPECT_TRUE(visible[0].destroyed);
+    const std::vector<TracedWindow> shown = shown_windows(traced);
+    ASSERT_EQ(shown.size(), 1U) << traced.outcome.out;
+    EXPECT_TRUE(shown[0].destroyed);
+}
+
+TEST(Placeholder, WindowHasItsSizeAndTitle) {
+    const XServer server;
+
+    const TracedRun traced = run_traced(server, app_launch(server.display()));
+
+    const std::vector<TracedWindow> shown = shown_windows(traced);
+    ASSERT_EQ(shown.size(), 1U) << traced.outcome.out;
+    EXPECT_EQ(shown[0].client_width, placeholder::window_width);
+    EXPECT_EQ(shown[0].client_height, placeholder::window_height);
+    EXPECT_EQ(shown[0].title, placeholder::window_title);
 }
 
 struct Undeliverable {

@@ -1,6 +1,7 @@
-// The other tests run the program and expect it to end by itself. This one
-// runs before them, and when the program does not end they are not run: the
-// table waits for it once, not once per case.
+// The other tests run the program and expect it to end: by itself, as the
+// placeholder does, or when its window is asked to close, as a game with a
+// frame loop does. This one runs before them, and when the program does not
+// end they are not run: the table waits for it once, not once per case.
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,14 @@
 namespace apptest {
 namespace {
 
-TEST(Program, EndsByItself) {
+TEST(Program, Ends) {
     const XServer server;
     const Launch launch = app_launch(server.display());
 
     if (run(launch).timed_out) {
         FAIL() << "the program did not end within " << table_bound.count()
-               << " s; these tests describe the starter, which opens its window, writes its line and exits: "
-                  "change them with the program (a frame loop keeps it running)";
+               << " s, by itself or when its window was asked to close (WM_DELETE_WINDOW, which raylib reports "
+                  "through WindowShouldClose)";
     }
 }
 

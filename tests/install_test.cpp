@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "placeholder.hpp"
 #include "support/process.hpp"
 #include "support/x_server.hpp"
 
@@ -38,7 +39,7 @@ TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
     const Outcome outcome = run(moved_program);
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, "Edit source/app to start your project.\n");
+    EXPECT_EQ(outcome.out, placeholder::console_line + "\n");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "placeholder.hpp"
 #include "support/process.hpp"
 
 namespace apptest {
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string console_line = "Edit source/app to start your project.\n";
+const std::string console_line = placeholder::console_line + "\n";
 
 void write_file(const fs::path& path, const std::string& text, fs::perms permissions = fs::perms(0644)) {
     fs::create_directories(path.parent_path());

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <regex>
 #include <string>
 
+#include "placeholder.hpp"
 #include "support/process.hpp"
 #include "support/weston.hpp"
 #include "support/x_server.hpp"
@@ -14,22 +16,37 @@
 namespace apptest {
 namespace {
 
-const std::string console_line = "Edit source/app to start your project.\n";
+const std::string console_line = placeholder::console_line + "\n";
+const std::string set_title = "set_title(\"" + placeholder::window_title + "\")";
+const std::string window_size =
+    "(" + std::to_string(placeholder::window_width) + ", " + std::to_string(placeholder::window_height) + ")";
 
 // What the compositor saw of the program's one toplevel window.
 struct Toplevel {
-    int titled_he = 0;            // set_title("He") requests
-    bool min_600_by_600 = false;  // raylib's window is not resizable: its size is its least and its most
-    bool max_600_by_600 = false;
+    int titled = 0;                 // set_title requests with the placeholder's title
+    bool min_size_matches = false;  // raylib's window is not resizable: its size is its least and its most
+    bool max_size_matches = false;
     std::string object;  // its id, the same on the client's side
 };
 
-// Reads the client that titled a toplevel "He" out of the compositor's
-// protocol log, and follows that client's toplevel.
-Toplevel toplevel_titled_he(const std::string& log) {
+// The text as a regular expression that matches it alone.
+std::string literal(const std::string& text) {
+    std::string pattern;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern;
+}
+
+// Reads the client that gave a toplevel the placeholder's title out of the
+// compositor's protocol log, and follows that client's toplevel.
+Toplevel toplevel_titled(const std::string& log) {
     Toplevel seen;
     std::smatch match;
-    const std::regex title(R"(client (0x[0-9a-f]+) rq (xdg_toplevel@\d+)\.set_title\("He"\))");
+    const std::regex title(R"(client (0x[0-9a-f]+) rq (xdg_toplevel@\d+)\.)" + literal(set_title));
     if (!std::regex_search(log, match, title)) {
         return seen;
     }
@@ -41,9 +58,9 @@ Toplevel toplevel_titled_he(const std::string& log) {
             continue;
         }
         const std::string call = line.substr(at + request.size());
-        seen.titled_he += call == R"(set_title("He"))" ? 1 : 0;
-        seen.min_600_by_600 = seen.min_600_by_600 || call == "set_min_size(600, 600)";
-        seen.max_600_by_600 = seen.max_600_by_600 || call == "set_max_size(600, 600)";
+        seen.titled += call == set_title ? 1 : 0;
+        seen.min_size_matches = seen.min_size_matches || call == "set_min_size" + window_size;
+        seen.max_size_matches = seen.max_size_matches || call == "set_max_size" + window_size;
     }
     return seen;
 }
@@ -57,7 +74,7 @@ protected:
     }
 };
 
-TEST_F(Wayland, WindowOf600By600TitledHeOpensThroughTheCompositor) {
+TEST_F(Wayland, PlaceholderWindowOpensThroughTheCompositor) {
     const XServer server;
     const Weston weston(server);
     // A Wayland desktop with an X server beside it, as XWayland would be: the window must still be Wayland's.
@@ -71,9 +88,9 @@ TEST_F(Wayland, WindowOf600By600TitledHeOpensThroughTheCompositor) {
     EXPECT_FALSE(outcome.signal.has_value());
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(outcome.out, console_line);
-    const Toplevel seen = toplevel_titled_he(weston.log());
-    EXPECT_EQ(seen.titled_he, 1) << weston.log();
-    EXPECT_TRUE(seen.min_600_by_600 && seen.max_600_by_600) << weston.log();
+    const Toplevel seen = toplevel_titled(weston.log());
+    EXPECT_EQ(seen.titled, 1) << weston.log();
+    EXPECT_TRUE(seen.min_size_matches && seen.max_size_matches) << weston.log();
     // GLFW ends its connection without sending its last requests, so only the program's own
     // protocol trace shows that it closed the window; the compositor sees it disconnect.
     EXPECT_TRUE(!seen.object.empty() && outcome.err.find("-> " + seen.object + ".destroy()") != std::string::npos)

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "app_command.hpp"
+#include "x_server.hpp"
 
 namespace apptest {
 namespace {
@@ -121,6 +122,27 @@ std::vector<std::string> child_environment(const Launch& launch, const TempDirec
     return entries;
 }
 
+// The X displays that the processes of the group were started on.
+std::vector<std::string> displays_of_group(pid_t group) {
+    std::vector<std::string> displays;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos || getpgid(std::stoi(name)) != group) {
+            continue;
+        }
+        const std::string environment = read_file((entry.path() / "environ").string());
+        std::istringstream entries(environment);
+        for (std::string variable; std::getline(entries, variable, '\0');) {
+            if (names_variable(variable, "DISPLAY") &&
+                std::find(displays.begin(), displays.end(), variable.substr(8)) == displays.end()) {
+                displays.push_back(variable.substr(8));
+            }
+        }
+    }
+    return displays;
+}
+
 }  // namespace
 
 std::vector<char*> pointers_to(std::vector<std::string>& strings) {
@@ -183,9 +205,18 @@ Outcome run(const Launch& launch) {
 
     Outcome outcome;
     static const auto deadline = std::chrono::steady_clock::now() + table_bound;
+    auto next_close = std::chrono::steady_clock::now() + close_after;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= next_close) {
+            for (const std::string& display :
+                 launch.close_on ? std::vector{*launch.close_on} : displays_of_group(pid)) {
+                ask_windows_to_close(display);
+            }
+            next_close = now + std::chrono::milliseconds(500);
+        }
+        if (now >= deadline) {
             outcome.timed_out = true;
             kill(-pid, SIGKILL);
             waitpid(pid, &status, 0);

@@ -42,13 +42,21 @@ struct Launch {
     std::vector<std::string> command;
     Stream out = Stream::File;
     Stream err = Stream::File;
-    std::optional<std::string> display;    // the child's DISPLAY; unset when empty
+    std::optional<std::string> display;  // the child's DISPLAY; unset when empty
+    // The display on which the run asks the program's windows to close when
+    // they are still open a while after its start, as its user would; when
+    // unset, each display that the processes the child started are on.
+    std::optional<std::string> close_on;
     std::vector<std::string> environment;  // NAME=value entries set on top of the sealed environment
 };
 
 // All the runs of a test program share one deadline, this long after the
 // first: a program that does not end costs the table one wait, not one per run.
 constexpr std::chrono::seconds table_bound{20};
+
+// How long a window may stay open before the run asks it to close: the
+// placeholder closes its own well within it, so it never gets the request.
+constexpr std::chrono::seconds close_after{2};
 
 struct Outcome {
     bool timed_out = false;        // still running at the deadline, and killed

@@ -1,5 +1,6 @@
 #include "x_server.hpp"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <regex>
@@ -160,7 +162,57 @@ std::vector<TracedWindow> top_level_windows(const std::string& trace) {
     return windows;
 }
 
+// A window may be destroyed between the listing and the request for it.
+int ignore_error(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+bool takes_close_request(Display* display, Window window, Atom delete_window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
+        return false;
+    }
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(display, window, &protocols, &count) == 0) {
+        return false;
+    }
+    const bool takes = std::find(protocols, protocols + count, delete_window) != protocols + count;
+    XFree(protocols);
+    return takes;
+}
+
 }  // namespace
+
+void ask_windows_to_close(const std::string& display_name) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) {
+        return;
+    }
+    XSetErrorHandler(ignore_error);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count; ++i) {
+            if (!takes_close_request(display, children[i], delete_window)) {
+                continue;
+            }
+            XEvent close{};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = children[i];
+            close.xclient.message_type = protocols;
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = static_cast<long>(delete_window);
+            close.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, children[i], False, NoEventMask, &close);
+        }
+        XFree(children);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+}
 
 XServer::XServer() {
     std::array<int, 2> pipe_fds{};
@@ -199,7 +251,9 @@ TracedRun run_traced(const XServer& server, Launch launch) {
                                      "--"};
     command.insert(command.end(), launch.command.begin(), launch.command.end());
     launch.command = command;
+    // The program's windows are on the server; it reaches them through the relay.
     launch.display.reset();
+    launch.close_on = server.display();
 
     TracedRun traced{run(launch), {}};
     const std::string trace = read_file(trace_path);

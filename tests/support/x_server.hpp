@@ -27,6 +27,11 @@ private:
     std::string display_;
 };
 
+// Asks each window shown on the display that takes a close request from its
+// window manager (WM_DELETE_WINDOW) to close, as a window manager does when
+// its close button is pressed. Windows that do not take one are left alone.
+void ask_windows_to_close(const std::string& display);
+
 // A top-level window as the X protocol between a program and its server shows it.
 struct TracedWindow {
     std::string id;

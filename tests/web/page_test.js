@@ -11,7 +11,10 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const consoleLine = 'Edit source/app to start your project.';
+// What the placeholder shows, from the one file the native cases read too.
+const placeholder = require('../placeholder.json');
+
+const consoleLine = placeholder.line;
 
 function runPage(command, browserArgs) {
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'page-test-'));
@@ -37,10 +40,13 @@ const checks = {
     check: ({ programLines }) =>
       assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line reaches the console once, as a log line'),
   },
-  title: { check: ({ atTheLine }) => assert.equal(atTheLine.title, 'He', 'the page title is the window title') },
-  'canvas-600x600': {
+  title: {
+    check: ({ atTheLine }) => assert.equal(atTheLine.title, placeholder.title, 'the page title is the window title'),
+  },
+  'canvas-size': {
     check: ({ atTheLine }) =>
-      assert.deepEqual([atTheLine.width, atTheLine.height], [600, 600], 'the canvas size while the program runs'),
+      assert.deepEqual([atTheLine.width, atTheLine.height], [placeholder.width, placeholder.height],
+        'the canvas size while the program runs'),
   },
   'exit-status-0': { check: ({ seen }) => assert.equal(seen.exitStatus, 0, 'the exit status shown on the page') },
   'no-page-errors': { check: ({ seen }) => assert.deepEqual(seen.pageErrors, [], 'errors the page raised') },

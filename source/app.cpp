@@ -1,19 +1,14 @@
 // Opens a window, tells the developer where to begin, and closes the window.
 //
 // This is the place to start. A game or tool keeps its window open with a
-// frame loop between InitWindow and CloseWindow, such as:
-//
-//     SetTargetFPS(60);
-//     while (!WindowShouldClose()) {  // until Esc or the window's close button
-//         BeginDrawing();
-//         ClearBackground(RAYWHITE);
-//         DrawText("Hello", 20, 20, 20, DARKGRAY);
-//         EndDrawing();
-//     }
+// frame loop just before CloseWindow() in main: include
+// "frame_loop.hpp" and call run_frame_loop, as that file shows, which works
+// the same on the desktop, under wine and in the browser.
 //
 // Under the private Xvfb of scripts/run.sh nobody sees the window, so such a
-// loop runs until Ctrl+C. The tests describe this starter as it is, a program
-// that ends by itself after its one line: change them with the program.
+// loop runs until Ctrl+C. The tests close the window the way a window
+// manager does; the cases that check this placeholder's line, title and size
+// take them from tests/placeholder.json: change them with the program.
 
 #include <algorithm>
 #include <cerrno>

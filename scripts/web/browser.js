@@ -1,14 +1,16 @@
 // Runs a web build's page in headless Chromium as if it were a program: the
 // page is served on loopback, its console lines are relayed (log to standard
 // output, errors and warnings to standard error), and the exit status is the
-// one the page's runtime reports. Every request that would leave loopback is
-// blocked, and counted in the report.
+// one the page's runtime reports. A page that runs a frame loop, which goes on
+// until its user leaves it, is left once the loop has run for 2 s, and its
+// status is then 0 unless the page raised an error. Every request that would
+// leave loopback is blocked, and counted in the report.
 //
 // Usage: node browser.js PAGE.html [ARGUMENT...]
 // The arguments reach the program through the page's query string.
 // Environment:
 //   WEB_REPORT      a file to write what was seen to, as JSON: the exit status
-//                   and its time, each console line with its time and the
+//                   and its time, whether the page was left while it ran, each console line with its time and the
 //                   page's title and canvas size at that moment, the page
 //                   errors and the blocked requests (times in ms from navigation)
 //   WEB_BROWSER     the browser to use instead of the first Chromium on PATH
@@ -31,6 +33,8 @@ function playwright() {
 }
 
 const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
+// How long a page's frame loop runs before the page is left, as the tests' native runs close a window.
+const leaveAfter = 2000;
 
 // Debian's headless shell, or its full Chromium.
 function browserExecutable() {
@@ -96,7 +100,7 @@ function observePage() {
 // to exit; resolves with what was seen. Console lines are passed to onLine.
 async function runPage(browser, address, { timeout = 30000, onLine = () => {} } = {}) {
   const context = await browser.newContext();
-  const seen = { exitStatus: null, exitTime: null, timedOut: false, lines: [], pageErrors: [], blocked: [] };
+  const seen = { exitStatus: null, exitTime: null, left: false, timedOut: false, lines: [], pageErrors: [], blocked: [] };
   try {
     await context.route('**/*', (route) => {
       const url = new URL(route.request().url());
@@ -121,12 +125,22 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
     const exited = page.waitForFunction(() => document.body && document.body.dataset.exitStatus !== undefined, null, {
       timeout,
     });
+    // Emscripten's runtime keeps the frame loop the program handed the browser in its Browser object.
+    const looping = page
+      .waitForFunction(() => window.Browser && window.Browser.mainLoop.func, null, { timeout })
+      .then(() => new Promise((resolve) => setTimeout(resolve, leaveAfter)))
+      .then(() => 'looping', () => new Promise(() => {}));
     const ended = await Promise.race([
       exited.then(() => 'exited', () => 'timed out'),
       failure.then(() => 'failed'),
+      looping,
     ]);
     seen.timedOut = ended === 'timed out';
     Object.assign(seen, await page.evaluate(() => window.__seen));
+    if (ended === 'looping') {
+      await page.goto('about:blank');
+      seen.left = true;
+    }
     if (ended === 'exited') {
       seen.exitStatus = Number(await page.evaluate(() => document.body.dataset.exitStatus));
     }
@@ -169,6 +183,9 @@ async function main() {
     if (seen.timedOut) {
       process.stderr.write(`browser: the page's runtime did not exit within ${timeout} ms\n`);
       return 1;
+    }
+    if (seen.left) {
+      return seen.pageErrors.length === 0 ? 0 : 1;
     }
     if (seen.exitStatus === null) {
       process.stderr.write('browser: the page failed before its runtime exited\n');

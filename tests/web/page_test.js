@@ -26,7 +26,7 @@ function runPage(command, browserArgs) {
       timeout: 90000,
     });
     assert.ok(fs.existsSync(report), `the launcher wrote no report (status ${run.status}):\n${run.stderr}`);
-    return JSON.parse(fs.readFileSync(report, 'utf8'));
+    return { ...JSON.parse(fs.readFileSync(report, 'utf8')), status: run.status };
   } finally {
     fs.rmSync(directory, { recursive: true, force: true });
   }
@@ -48,7 +48,13 @@ const checks = {
       assert.deepEqual([atTheLine.width, atTheLine.height], [placeholder.width, placeholder.height],
         'the canvas size while the program runs'),
   },
-  'exit-status-0': { check: ({ seen }) => assert.equal(seen.exitStatus, 0, 'the exit status shown on the page') },
+  // A page that exits shows its status; one that runs a frame loop ends when it is left.
+  'exit-status-0': {
+    check: ({ seen }) => {
+      assert.equal(seen.status, 0, "the launcher's exit status");
+      assert.ok(seen.left || seen.exitStatus === 0, `the exit status shown on the page: ${seen.exitStatus}`);
+    },
+  },
   'no-page-errors': { check: ({ seen }) => assert.deepEqual(seen.pageErrors, [], 'errors the page raised') },
   'no-external-requests': {
     check: ({ seen }) => assert.deepEqual(seen.blocked, [], 'requests that would have left loopback'),

@@ -1,0 +1,37 @@
+// A game's frame loop in the one form that runs on the desktop, under wine
+// and in the browser:
+//
+//     run_frame_loop([] {
+//         BeginDrawing();
+//         ClearBackground(RAYWHITE);
+//         DrawText("Hello", 20, 20, 20, DARKGRAY);
+//         EndDrawing();
+//     });
+//
+// On the desktop it calls the frame 60 times a second until the window is
+// asked to close (its close button, or Esc) and returns, so CloseWindow
+// comes next. A browser tab cannot be blocked, and raylib's WindowShouldClose
+// there needs an asynchronous build that Debian's Emscripten cannot make
+// with the page's exceptions: the browser calls the frame once a display
+// refresh instead, until the page is left, and the code after the loop
+// never runs there.
+#pragma once
+
+#include "raylib.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
+template <typename Frame>
+void run_frame_loop(Frame frame) {
+#ifdef __EMSCRIPTEN__
+    static Frame kept = frame;
+    emscripten_set_main_loop([] { kept(); }, 0, 1);
+#else
+    SetTargetFPS(60);
+    while (!WindowShouldClose()) {
+        frame();
+    }
+#endif
+}

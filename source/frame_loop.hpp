@@ -8,6 +8,12 @@
 //         EndDrawing();
 //     });
 //
+// The loop keeps its own copy of the frame for as long as it runs, so a
+// frame that keeps state holds it by value, in a mutable lambda such as
+// [scene = load_scene()]() mutable { ... }: in the browser the loop goes on
+// once main has been left, and a reference to one of main's variables would
+// dangle.
+//
 // On the desktop it calls the frame 60 times a second until the window is
 // asked to close (its close button, or Esc) and returns, so CloseWindow
 // comes next. A browser tab cannot be blocked, and raylib's WindowShouldClose

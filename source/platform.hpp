@@ -1,5 +1,5 @@
-// The few standard stream functions that differ between POSIX systems and
-// Windows, each in its two forms.
+// The few functions that differ between POSIX systems and Windows, each in
+// its two forms: the standard streams, and the program's own directory.
 #pragma once
 
 #include <fcntl.h>
@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
+#include <libloaderapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -41,6 +44,12 @@ inline void use_binary_standard_streams() {
 inline void lock_stream(std::FILE* stream) { _lock_file(stream); }
 inline void unlock_stream(std::FILE* stream) { _unlock_file(stream); }
 
+inline std::filesystem::path program_file() {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path;
+}
+
 #else
 
 // A standard descriptor that is closed at start would be handed to the next
@@ -66,6 +75,28 @@ inline void use_binary_standard_streams() {}
 inline void lock_stream(std::FILE* stream) { flockfile(stream); }
 inline void unlock_stream(std::FILE* stream) { funlockfile(stream); }
 
+inline std::filesystem::path program_file() {
+    std::error_code ignored;
+    return std::filesystem::read_symlink("/proc/self/exe", ignored);
+}
+
+#endif
+
+// A game's assets are in resources/ beside the program, installed or not, so
+// that a path such as "resources/name.png" finds them from wherever the
+// program was started: the program works in its own directory when it has
+// one. Without one nothing changes. A web page's assets are preloaded into
+// its own file system, in its working directory already.
+#ifdef __EMSCRIPTEN__
+inline void use_resources_beside_program() {}
+#else
+inline void use_resources_beside_program() {
+    const std::filesystem::path directory = program_file().parent_path();
+    std::error_code ignored;
+    if (!directory.empty() && std::filesystem::is_directory(directory / "resources", ignored)) {
+        std::filesystem::current_path(directory, ignored);
+    }
+}
 #endif
 
 }  // namespace platform

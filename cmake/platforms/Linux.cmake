@@ -1,17 +1,20 @@
 # What a Linux build adds to the program: hardening with full RELRO, and a
 # tree that runs from wherever it is moved, with the raylib it links against
-# beside it under lib/, packed into a .tar.gz. A cross build, such as for
-# arm64, ships a raylib built here with its bundled GLFW inside, so that the
-# archive needs no GLFW on the machine it goes to.
+# beside it under lib/, and the game's assets beside the program, packed into
+# a .tar.gz. A cross build, such as for arm64, ships a raylib built here with
+# its bundled GLFW inside, so that the archive needs no GLFW on the machine it
+# goes to.
 include_guard(GLOBAL)
 
 include(ProjectHardening)
+include(Resources)
 
 function(platform_program target)
   project_hardening(${target})
   target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
   install(TARGETS ${target} RUNTIME DESTINATION bin)
+  ship_resources(${target} bin)
   # A static raylib is inside the program already.
   if(RAYLIB_LIBRARY_TYPE STREQUAL "STATIC")
     return()

@@ -1,10 +1,14 @@
 # What a web build adds to the program: it becomes a page, NAME.html with its
 # .js and .wasm, from the project's own offline shell page, installed and
 # packed together. Standard output is the browser's console and the runtime
-# exits when main returns, so the exit status reaches the page. raylib is
+# exits when main returns, so the exit status reaches the page. The game's
+# assets are preloaded into the page's file system from NAME.data; a page
+# without any has no file system at all, which keeps it small. raylib is
 # built here for the web, static (there are no shared libraries on the web)
 # and for size, with Emscripten's GLFW.
 include_guard(GLOBAL)
+
+include(Resources)
 
 set(RAYLIB_LIBRARY_TYPE STATIC)
 set(RAYLIB_USE_INSTALLED OFF)
@@ -24,10 +28,19 @@ function(web_page target)
   target_compile_options(${target} PRIVATE -fwasm-exceptions)
   target_link_options(${target} PRIVATE
     -fwasm-exceptions
-    -sUSE_GLFW=3 -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sFILESYSTEM=0
+    -sUSE_GLFW=3 -sEXIT_RUNTIME=1 -sENVIRONMENT=web
     # Debian's emcc fails to minify the page at -O1 and above.
     -sMINIFY_HTML=0
     "SHELL:--shell-file ${WEB_SHELL_PAGE}" "SHELL:--js-library ${WEB_TITLE_LIBRARY}")
+  resource_files(files)
+  if(files)
+    list(TRANSFORM files PREPEND "${RESOURCES_DIR}/")
+    # An edited asset links the page again, which packs app.data anew.
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files})
+    target_link_options(${target} PRIVATE "SHELL:--preload-file \"${RESOURCES_DIR}@/resources\"")
+  else()
+    target_link_options(${target} PRIVATE -sFILESYSTEM=0)
+  endif()
 endfunction()
 
 # A WebAssembly module runs in the browser's sandbox, which has no use for
@@ -35,8 +48,13 @@ endfunction()
 function(platform_program target)
   web_page(${target})
   install(TARGETS ${target} RUNTIME DESTINATION bin)
-  install(FILES "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.js"
-                "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.wasm" DESTINATION bin)
+  set(page_files js wasm)
+  resource_files(files)
+  if(files)
+    list(APPEND page_files data)
+  endif()
+  list(TRANSFORM page_files PREPEND "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.")
+  install(FILES ${page_files} DESTINATION bin)
 endfunction()
 
 set(CPACK_GENERATOR TGZ)

@@ -1,11 +1,12 @@
 # What a Windows build adds to the program: one static .exe that needs
 # nothing beside it on a stock Windows, hardened for the PE loader, and a
-# .zip with it and the licences of what is linked into it. raylib is built
-# here for Windows, static, with its bundled GLFW.
+# .zip with it, the game's assets and the licences of what is linked into
+# it. raylib is built here for Windows, static, with its bundled GLFW.
 include_guard(GLOBAL)
 
 include(ExternalProject)
 include(ProjectHardening)
+include(Resources)
 
 set(RAYLIB_LIBRARY_TYPE STATIC)
 set(RAYLIB_USE_INSTALLED OFF)
@@ -20,6 +21,7 @@ function(platform_program target)
   target_link_options(${target} PRIVATE -static -fstack-protector-strong
                       -Wl,--dynamicbase,--nxcompat,--high-entropy-va $<$<CONFIG:Release>:-s>)
   install(TARGETS ${target} RUNTIME DESTINATION .)
+  ship_resources(${target} .)
   ExternalProject_Get_Property(raylib_build SOURCE_DIR)
   install(FILES "${SOURCE_DIR}/LICENSE" DESTINATION licenses RENAME raylib.txt)
   install(FILES "${SOURCE_DIR}/src/external/glfw/LICENSE.md" DESTINATION licenses RENAME glfw.txt)

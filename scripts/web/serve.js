@@ -12,6 +12,8 @@ const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
+  // a game's assets, packed for the page's file system
+  '.data': 'application/octet-stream',
 };
 
 // The file a request names, or nothing when it names no page file directly in root.

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Grows the starter into a small game in a scratch copy, with the first edits
+# its user makes (grown-game/game.patch: the frame loop of frame_loop.hpp, a
+# second source file, a texture in resources/, a header-only library in
+# third_party/ and the new title in tests/placeholder.json). Then runs the
+# game's suites on Linux (GCC, and the sanitizers), under wine and in the
+# browser, and checks that the texture loads from another working directory,
+# from the installed tree, from the unpacked .zip and from the published page.
+# The copy is build/grown-game, or the directory given.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+exec >&2
+root="$PWD"
+game="$(realpath -m "${1:-build/grown-game}")"
+
+step() { echo "== grown game: $*"; }
+
+step "a copy of the starter in $game, with the game's edits"
+rm -rf "$game"
+mkdir -p "$game"
+git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
+    if [[ -e "$file" ]]; then
+        cp --parents -- "$file" "$game/"
+    fi
+done
+cd "$game"
+# patch, not git apply, which would skip every path inside this clone's build/.
+patch --quiet --strip=1 <"$root/proof/grown-game/game.patch"
+# An 8 x 8 checker texture, made here rather than fetched.
+mkdir -p resources
+python3 - resources/tile.png <<'PY'
+import struct, sys, zlib
+size = 8
+rows = b"".join(b"\0" + b"".join(bytes((200, 40, 40, 255)) if (x + y) % 2 else bytes((40, 40, 200, 255))
+                                  for x in range(size)) for y in range(size))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+with open(sys.argv[1], "wb") as png:
+    png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
+
+for preset in dev sanitize windows-ci web-ci; do
+    step "the $preset suite"
+    scripts/test.sh "$preset"
+done
+
+# raylib's log says which file it read; a frame loop runs until it is stopped.
+loaded='FILEIO: \[resources/tile.png\] File loaded successfully'
+expect_texture() {
+    local where="$1" log
+    shift
+    log="$(mktemp)"
+    (cd /tmp && "$@") 2>"$log" >/dev/null || true
+    if ! grep -q "$loaded" "$log"; then
+        echo "grown game: the texture did not load $where:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    rm -f "$log"
+    echo "the texture loads $where"
+}
+
+step "the texture, wherever the game is started from"
+expect_texture "from another working directory" "$game/scripts/with-xvfb.sh" timeout 5 "$game/build/dev/app"
+cmake --install build/dev --prefix "$game/dist/tree" >/dev/null
+expect_texture "from the installed tree" "$game/scripts/with-xvfb.sh" timeout 5 "$game/dist/tree/bin/app"
+cmake --build --preset windows-ci --target package >/dev/null
+mkdir -p dist/zip
+unzip -q -o build/windows-ci/*.zip -d dist/zip
+expect_texture "from the unpacked .zip" "$game/scripts/with-xvfb.sh" timeout 20 "$game/scripts/wine-run.sh" \
+    "$(find "$game/dist/zip" -name app.exe)"
+cmake --install build/web-ci --prefix "$game/dist/page" >/dev/null
+expect_texture "in the published page" env NODE_PATH="$game/build/web-ci/_deps/browser/node_modules" \
+    node "$game/scripts/web/browser.js" "$game/dist/page/bin/app.html"

@@ -134,9 +134,12 @@ std::vector<std::string> displays_of_group(pid_t group) {
         const std::string environment = read_file((entry.path() / "environ").string());
         std::istringstream entries(environment);
         for (std::string variable; std::getline(entries, variable, '\0');) {
-            if (names_variable(variable, "DISPLAY") &&
-                std::find(displays.begin(), displays.end(), variable.substr(8)) == displays.end()) {
-                displays.push_back(variable.substr(8));
+            if (!names_variable(variable, "DISPLAY")) {
+                continue;
+            }
+            const std::string display = variable.substr(variable.find('=') + 1);
+            if (std::find(displays.begin(), displays.end(), display) == displays.end()) {
+                displays.push_back(display);
             }
         }
     }

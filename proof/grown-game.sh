@@ -15,6 +15,9 @@ game="$(realpath -m "${1:-build/grown-game}")"
 
 step() { echo "== grown game: $*"; }
 
+# What the edits and checks below take, besides each suite's own setup.
+scripts/setup.sh patch python3 unzip
+
 step "a copy of the starter in $game, with the game's edits"
 rm -rf "$game"
 mkdir -p "$game"

@@ -66,7 +66,7 @@ setup_options=(--tests)
 # A cross build needs its own tools: mingw-w64 and wine, Emscripten and a headless Chromium, or an arm64 compiler and qemu.
 case "$preset" in
 windows | windows-ci) setup_options+=(--windows) ;;
-arm64) setup_options+=(--arm64) ;;
+arm64 | arm64-ci) setup_options+=(--arm64) ;;
 web | web-ci) setup_options+=(--web) ;;
 esac
 # cmake knows the presets; on a fresh machine it comes with setup.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "placeholder.hpp"
+#include "support/named_row.hpp"
 #include "support/process.hpp"
 #include "support/x_server.hpp"
 
@@ -101,8 +102,7 @@ TEST(Placeholder, WindowHasItsSizeAndTitle) {
     EXPECT_EQ(shown[0].title, placeholder::window_title);
 }
 
-struct Undeliverable {
-    const char* name;
+struct Undeliverable : NamedRow<Undeliverable> {
     Stream out;
     const char* buffering;  // a stdbuf -o mode, or nullptr for the stream's default
     const char* report;     // what standard error must hold exactly
@@ -130,26 +130,23 @@ TEST_P(UndeliverableOutput, IsReportedWithStatusOne) {
     EXPECT_EQ(program_reports(outcome.err), output.report);
 }
 
-// Names the case in failure messages instead of dumping its bytes.
-void PrintTo(const Undeliverable& output, std::ostream* stream) { *stream << output.name; }
-
 constexpr const char* flush_full = "Failed to flush stdout: No space left on device\n";
 constexpr const char* write_full = "Error: Enforcement failed (No space left on device)\n";
 constexpr const char* flush_closed = "Failed to flush stdout: Bad file descriptor\n";
 constexpr const char* write_closed = "Error: Enforcement failed (Bad file descriptor)\n";
 
 INSTANTIATE_TEST_SUITE_P(Cases, UndeliverableOutput,
-                         testing::Values(Undeliverable{"FullDefault", Stream::Full, nullptr, flush_full},
-                                         Undeliverable{"FullLine", Stream::Full, "L", flush_full},
-                                         Undeliverable{"FullUnbuffered", Stream::Full, "0", write_full},
-                                         Undeliverable{"FullShortBuffer", Stream::Full, "16", write_full},
-                                         Undeliverable{"ClosedDefault", Stream::Closed, nullptr, flush_closed},
-                                         Undeliverable{"ClosedLine", Stream::Closed, "L", flush_closed},
-                                         Undeliverable{"ClosedUnbuffered", Stream::Closed, "0", write_closed},
-                                         Undeliverable{"ClosedShortBuffer", Stream::Closed, "16", write_closed},
-                                         Undeliverable{"ReadOnlyDefault", Stream::ReadOnly, nullptr, flush_closed},
-                                         Undeliverable{"ReadOnlyUnbuffered", Stream::ReadOnly, "0", write_closed}),
-                         [](const testing::TestParamInfo<Undeliverable>& case_info) { return case_info.param.name; });
+                         testing::Values(Undeliverable{{"FullDefault"}, Stream::Full, nullptr, flush_full},
+                                         Undeliverable{{"FullLine"}, Stream::Full, "L", flush_full},
+                                         Undeliverable{{"FullUnbuffered"}, Stream::Full, "0", write_full},
+                                         Undeliverable{{"FullShortBuffer"}, Stream::Full, "16", write_full},
+                                         Undeliverable{{"ClosedDefault"}, Stream::Closed, nullptr, flush_closed},
+                                         Undeliverable{{"ClosedLine"}, Stream::Closed, "L", flush_closed},
+                                         Undeliverable{{"ClosedUnbuffered"}, Stream::Closed, "0", write_closed},
+                                         Undeliverable{{"ClosedShortBuffer"}, Stream::Closed, "16", write_closed},
+                                         Undeliverable{{"ReadOnlyDefault"}, Stream::ReadOnly, nullptr, flush_closed},
+                                         Undeliverable{{"ReadOnlyUnbuffered"}, Stream::ReadOnly, "0", write_closed}),
+                         testing::PrintToStringParamName());
 
 // With standard error closed as well, nothing may take over either stream.
 TEST(ClosedStreams, StandardOutputAndErrorClosedEndWithStatusOne) {

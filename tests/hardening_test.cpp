@@ -11,19 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "support/named_row.hpp"
 #include "support/process.hpp"
 
 namespace apptest {
 namespace {
 
-struct Property {
-    const char* name;
+struct Property : NamedRow<Property> {
     const char* readelf_option;
     const char* evidence;  // a pattern readelf's report must contain
 };
-
-// Names the case in failure messages instead of dumping its bytes.
-void PrintTo(const Property& property, std::ostream* stream) { *stream << property.name; }
 
 class Hardening : public testing::TestWithParam<Property> {};
 
@@ -40,14 +37,14 @@ TEST_P(Hardening, ProgramHasIt) {
         << outcome.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Properties, Hardening,
-                         testing::Values(Property{"PositionIndependent", "--file-header", R"(Type:\s+DYN)"},
-                                         Property{"PositionIndependentFlag", "--dynamic", R"(FLAGS_1\).*\bPIE\b)"},
-                                         Property{"RelroSegment", "--program-headers", R"(\bGNU_RELRO\b)"},
-                                         Property{"BindNow", "--dynamic",
-                                                  R"(\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b)"},
-                                         Property{"StackProtector", "--dyn-syms", R"(\b__stack_chk_fail\b)"}),
-                         [](const testing::TestParamInfo<Property>& case_info) { return case_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Properties, Hardening,
+    testing::Values(Property{{"PositionIndependent"}, "--file-header", R"(Type:\s+DYN)"},
+                    Property{{"PositionIndependentFlag"}, "--dynamic", R"(FLAGS_1\).*\bPIE\b)"},
+                    Property{{"RelroSegment"}, "--program-headers", R"(\bGNU_RELRO\b)"},
+                    Property{{"BindNow"}, "--dynamic", R"(\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b)"},
+                    Property{{"StackProtector"}, "--dyn-syms", R"(\b__stack_chk_fail\b)"}),
+    testing::PrintToStringParamName());
 
 // glibc's printf family: with _FORTIFY_SOURCE=2 every call to one of these
 // becomes a call to its checked variant, whatever is known of the arguments,

@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 
+#include "support/named_row.hpp"
 #include "support/process.hpp"
 #include "support/x_server.hpp"
 
@@ -45,16 +46,13 @@ TEST(Raylib, BuiltHereWithTheGlfwTheConfigureNamed) {
     EXPECT_NE(configure.find(raylib_says), std::string::npos) << "the configure said " << named << "\n" << configure;
 }
 
-struct UnbuildableTree {
-    const char* name;
+struct UnbuildableTree : NamedRow<UnbuildableTree> {
     const char* version_line;   // raylib.h's
     const char* build_options;  // CMakeOptions.txt
     const char* glfw_import;    // cmake/GlfwImport.cmake
     bool bundled_glfw;          // whether src/external/glfw is there
     const char* reason;         // what the configure must say
 };
-
-void PrintTo(const UnbuildableTree& tree, std::ostream* stream) { *stream << tree.name; }
 
 void write_file(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
@@ -99,15 +97,27 @@ constexpr const char* needs_glfw_3_4 = "find_package(glfw3 3.4 QUIET)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, Unbuildable,
-    testing::Values(UnbuildableTree{"NoSharedSwitch", raylib_6_0, "", needs_glfw_3_4, true,
-                                    "has no BUILD_SHARED_LIBS option"},
-                    UnbuildableTree{"NoGlfwNewEnough", raylib_6_0, shared_switch, "find_package(glfw3 99.0 QUIET)\n",
-                                    false, "raylib 6.0 needs GLFW 99.0 or newer"},
-                    UnbuildableTree{"NoVersion", "#define RAYLIB_VERSION_MAJOR 6", shared_switch, needs_glfw_3_4, true,
-                                    "this project builds raylib 2.5 to 6.0"},
-                    UnbuildableTree{"TooOld", "#define RAYLIB_VERSION  \"2.0\"", "option(SHARED \"\" OFF)\n",
-                                    needs_glfw_3_4, true, "this project builds raylib 2.5 to 6.0"}),
-    [](const testing::TestParamInfo<UnbuildableTree>& case_info) { return case_info.param.name; });
+    testing::Values(
+        UnbuildableTree{{"NoSharedSwitch"}, raylib_6_0, "", needs_glfw_3_4, true, "has no BUILD_SHARED_LIBS option"},
+        UnbuildableTree{{"NoGlfwNewEnough"},
+                        raylib_6_0,
+                        shared_switch,
+                        "find_package(glfw3 99.0 QUIET)\n",
+                        false,
+                        "raylib 6.0 needs GLFW 99.0 or newer"},
+        UnbuildableTree{{"NoVersion"},
+                        "#define RAYLIB_VERSION_MAJOR 6",
+                        shared_switch,
+                        needs_glfw_3_4,
+                        true,
+                        "this project builds raylib 2.5 to 6.0"},
+        UnbuildableTree{{"TooOld"},
+                        "#define RAYLIB_VERSION  \"2.0\"",
+                        "option(SHARED \"\" OFF)\n",
+                        needs_glfw_3_4,
+                        true,
+                        "this project builds raylib 2.5 to 6.0"}),
+    testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace apptest

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "placeholder.hpp"
+#include "support/named_row.hpp"
 #include "support/process.hpp"
 
 namespace apptest {
@@ -211,16 +213,13 @@ TEST_F(Scripts, RunShSaysOnceThatAProgramIsStillRunningUnderThePrivateXvfb) {
     }
 }
 
-enum class Lists { Empty, Fresh, Stale };
+enum class Lists : std::uint8_t { Empty, Fresh, Stale };
 
-struct NonRoot {
-    const char* name;
+struct NonRoot : NamedRow<NonRoot> {
     bool sudo;
     Lists lists;
     const char* report;  // what setup must write to standard error, exactly
 };
-
-void PrintTo(const NonRoot& user, std::ostream* stream) { *stream << user.name; }
 
 class SetupForAnOrdinaryUser : public Scripts, public testing::WithParamInterface<NonRoot> {
 protected:
@@ -261,19 +260,27 @@ TEST_P(SetupForAnOrdinaryUser, PrintsTheCommandThatWorksHere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetupForAnOrdinaryUser,
-    testing::Values(NonRoot{"NoSudoFreshLists", false, Lists::Fresh,
+    testing::Values(NonRoot{{"NoSudoFreshLists"},
+                            false,
+                            Lists::Fresh,
                             "setup: these Debian packages are missing; as root, install them with:\n"
                             "  apt-get install --no-install-recommends libgl-dev xvfb\n"},
-                    NonRoot{"NoSudoStaleLists", false, Lists::Stale,
+                    NonRoot{{"NoSudoStaleLists"},
+                            false,
+                            Lists::Stale,
                             "setup: these Debian packages are missing; as root, install them with:\n"
                             "  apt-get update && apt-get install --no-install-recommends libgl-dev xvfb\n"},
-                    NonRoot{"SudoEmptyLists", true, Lists::Empty,
+                    NonRoot{{"SudoEmptyLists"},
+                            true,
+                            Lists::Empty,
                             "setup: these Debian packages are missing; install them with:\n"
                             "  sudo apt-get update && sudo apt-get install --no-install-recommends libgl-dev xvfb\n"},
-                    NonRoot{"SudoFreshLists", true, Lists::Fresh,
+                    NonRoot{{"SudoFreshLists"},
+                            true,
+                            Lists::Fresh,
                             "setup: these Debian packages are missing; install them with:\n"
                             "  sudo apt-get install --no-install-recommends libgl-dev xvfb\n"}),
-    [](const testing::TestParamInfo<NonRoot>& case_info) { return std::string(case_info.param.name); });
+    testing::PrintToStringParamName());
 
 // Adding an architecture to apt changes the user's system: setup names the
 // commands that do it and leaves the system as it is.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "placeholder.hpp"
+#include "support/named_row.hpp"
 #include "support/process.hpp"
 
 namespace apptest {
@@ -57,14 +58,10 @@ private:
     int fd_;
 };
 
-struct Desktop {
-    const char* name;
+struct Desktop : NamedRow<Desktop> {
     bool compositor;  // a compositor listens in the runtime directory
     bool runtime_directory_set;
 };
-
-// Names the case in failure messages instead of dumping its bytes.
-void PrintTo(const Desktop& desktop, std::ostream* stream) { *stream << desktop.name; }
 
 class WithXvfb : public testing::TestWithParam<Desktop> {};
 
@@ -95,9 +92,9 @@ TEST_P(WithXvfb, ProgramReachesThePrivateServerAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WithXvfb,
-                         testing::Values(Desktop{"WaylandCompositor", true, true},
-                                         Desktop{"NoRuntimeDirectory", false, false}),
-                         [](const testing::TestParamInfo<Desktop>& case_info) { return case_info.param.name; });
+                         testing::Values(Desktop{{"WaylandCompositor"}, true, true},
+                                         Desktop{{"NoRuntimeDirectory"}, false, false}),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace apptest

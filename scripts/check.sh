@@ -20,8 +20,7 @@ step "build with warnings as errors"
 scripts/build.sh ci -DBUILD_TESTING=ON
 
 step "clang-tidy"
-# The Windows-only test is not in the ci build's compile database.
-mapfile -t units < <(git ls-files '*.cpp' ':!tests/windows_exe_test.cpp' ':!third_party/')
+mapfile -t units < <(git ls-files '*.cpp' ':!third_party/')
 clang-tidy -p build/ci --quiet "${units[@]}" 2> >(grep -v ' warnings generated\.$' >&2)
 
 step "cppcheck"

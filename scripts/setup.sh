@@ -7,6 +7,7 @@
 #   --web     the web build and its browser tests
 #   --arm64   the 64-bit Arm Linux cross build and qemu to run it; it needs
 #             apt's arm64 architecture, which setup names but never adds
+#   --editor  a clangd that works with every build (Debian 12's default clangd 14 crashes)
 # and of any other Debian packages named.
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
@@ -27,8 +28,9 @@ for extra in "$@"; do
             libxinerama-dev:arm64 libxcursor-dev:arm64 libxi-dev:arm64 libgl-dev:arm64 libgl1-mesa-dri:arm64)
         arm64=true
         ;;
+    --editor) packages+=(clangd-19) ;;
     -*)
-        echo "setup: unknown option $extra (use --tests, --checks, --windows, --web or --arm64, or name packages)" >&2
+        echo "setup: unknown option $extra (use --tests, --checks, --windows, --web, --arm64 or --editor, or name packages)" >&2
         exit 2
         ;;
     *) packages+=("$extra") ;;

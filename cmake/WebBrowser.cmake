@@ -1,6 +1,7 @@
 # Installs the node modules of the browser launcher (scripts/web/browser.js)
 # into WEB_BROWSER_MODULES, as pinned in its lockfile, and finds the Chromium
-# it drives. npm is asked again only when the lockfile changes.
+# it drives (a missing Firefox is reported by the launcher, in Firefox's own
+# tests). npm is asked again only when the lockfile changes.
 include_guard(GLOBAL)
 
 function(web_browser_require)
@@ -25,9 +26,9 @@ function(web_browser_require)
   file(COPY "${source}/package.json" "${source}/package-lock.json" "${source}/.npmrc"
        DESTINATION "${WEB_BROWSER_MODULES}")
   message(STATUS "web: installing the browser launcher's node modules into ${WEB_BROWSER_MODULES}")
-  # No install scripts, and no browser download: the launcher drives Debian's Chromium.
+  # No install scripts, and no browser download: the launcher drives Debian's browsers.
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E env PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+    COMMAND "${CMAKE_COMMAND}" -E env PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1
             "${NPM_EXECUTABLE}" ci --ignore-scripts --no-audit --no-fund --loglevel=error
     WORKING_DIRECTORY "${WEB_BROWSER_MODULES}"
     RESULT_VARIABLE result

@@ -22,7 +22,7 @@ for extra in "$@"; do
     --tests) packages+=("${tests[@]}") ;;
     --checks) packages+=("${tests[@]}" clang-format clang-tidy cppcheck git) ;;
     --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine) ;;
-    --web) packages+=(emscripten chromium-headless-shell) ;;
+    --web) packages+=(emscripten chromium-headless-shell firefox-esr) ;;
     --arm64)
         packages+=(g++-aarch64-linux-gnu gcc-aarch64-linux-gnu qemu-user-static libx11-dev:arm64 libxrandr-dev:arm64
             libxinerama-dev:arm64 libxcursor-dev:arm64 libxi-dev:arm64 libgl-dev:arm64 libgl1-mesa-dri:arm64)

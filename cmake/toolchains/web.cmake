@@ -1,12 +1,13 @@
 # Builds for the web with Debian's Emscripten: the program becomes a page
-# (NAME.html, with its NAME.js and NAME.wasm), and its tests run it in headless Chromium.
+# (NAME.html, with its NAME.js and NAME.wasm), and its tests run it in headless
+# Chromium and in Firefox.
 set(_web_platform_file /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 if(NOT EXISTS "${_web_platform_file}")
   message(FATAL_ERROR "The web build needs Debian's Emscripten, which is missing. "
                       "Install it with: apt-get install --no-install-recommends emscripten (or run scripts/setup.sh --web)")
 endif()
 
-# The program is a page, so it runs in headless Chromium, not in node as
+# The program is a page, so it runs in a browser, not in node as
 # Emscripten's default would have it; the tests install the launcher's
 # node modules into WEB_BROWSER_MODULES.
 find_program(WEB_NODE_EXECUTABLE node)

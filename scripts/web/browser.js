@@ -1,10 +1,10 @@
-// Runs a web build's page in headless Chromium as if it were a program: the
-// page is served on loopback, its console lines are relayed (log to standard
-// output, errors and warnings to standard error), and the exit status is the
-// one the page's runtime reports. A page that runs a frame loop, which goes on
-// until its user leaves it, is left once the loop has run for 2 s, and its
-// status is then 0 unless the page raised an error. Every request that would
-// leave loopback is blocked, and counted in the report.
+// Runs a web build's page in a browser as if it were a program: the page is
+// served on loopback, its console lines are relayed (log to standard output,
+// errors and warnings to standard error), and the exit status is the one the
+// page's runtime reports. A page that runs a frame loop, which goes on until
+// its user leaves it, is left once the loop has run for 2 s, and its status
+// is then 0 unless the page raised an error. Every request that would leave
+// loopback is blocked, and counted in the report.
 //
 // Usage: node browser.js PAGE.html [ARGUMENT...]
 // The arguments reach the program through the page's query string.
@@ -13,8 +13,12 @@
 //                   and its time, whether the page was left while it ran, each console line with its time and the
 //                   page's title and canvas size at that moment, the page
 //                   errors and the blocked requests (times in ms from navigation)
-//   WEB_BROWSER     the browser to use instead of the first Chromium on PATH
+//   WEB_BROWSER_NAME  chromium (the default: headless, driven by playwright-core)
+//                   or firefox (driven by puppeteer-core over WebDriver BiDi,
+//                   in a window on DISPLAY: headless Firefox has no WebGL here)
+//   WEB_BROWSER     the browser to use instead of the first one of that name on PATH
 //   WEB_BROWSER_ARGS  more command-line switches for it, separated by spaces
+//   WEB_NO_WEBGL    when set, the browser is started with WebGL turned off
 //   WEB_TIMEOUT_MS  how long the page may run (default 30000)
 'use strict';
 
@@ -22,12 +26,12 @@ const fs = require('fs');
 const path = require('path');
 const { serve, pageAddress } = require('./serve');
 
-// The web build's tests install playwright-core and put it on NODE_PATH.
-function playwright() {
+// The web build's tests install the driver modules and put them on NODE_PATH.
+function driverModule(name) {
   try {
-    return require('playwright-core');
+    return require(name);
   } catch {
-    throw new Error('playwright-core is not installed: configure the web build with its tests (scripts/test.sh web), '
+    throw new Error(`${name} is not installed: configure the web build with its tests (scripts/test.sh web), `
       + 'which installs it and runs this through its launcher');
   }
 }
@@ -36,12 +40,20 @@ const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
 // How long a page's frame loop runs before the page is left, as the tests' native runs close a window.
 const leaveAfter = 2000;
 
-// Debian's headless shell, or its full Chromium.
-function browserExecutable() {
+function allowed(address) {
+  const url = new URL(address);
+  return url.protocol === 'data:' || loopbackHosts.has(url.hostname);
+}
+
+function extraArgs() {
+  return (process.env.WEB_BROWSER_ARGS || '').split(' ').filter(Boolean);
+}
+
+function executable(names, install) {
   if (process.env.WEB_BROWSER) {
     return process.env.WEB_BROWSER;
   }
-  for (const name of ['chromium-headless-shell', 'chromium']) {
+  for (const name of names) {
     for (const directory of (process.env.PATH || '').split(path.delimiter)) {
       const candidate = path.join(directory || '.', name);
       if (fs.existsSync(candidate)) {
@@ -49,25 +61,82 @@ function browserExecutable() {
       }
     }
   }
-  throw new Error('no Chromium found: install chromium-headless-shell (or run scripts/setup.sh --web)');
+  throw new Error(`no ${names.join(' or ')} found: install it with: apt-get install --no-install-recommends ${install} `
+    + '(or run scripts/setup.sh --web)');
 }
 
-function launchBrowser() {
-  return playwright().chromium.launch({
-    executablePath: browserExecutable(),
-    // Chromium's sandbox cannot run as root; everyone else keeps it.
-    chromiumSandbox: process.getuid() !== 0,
-    // WebGL without a GPU, and no traffic of the browser's own.
-    args: [
-      '--use-angle=swiftshader',
-      '--enable-unsafe-swiftshader',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-      ...(process.env.WEB_BROWSER_ARGS || '').split(' ').filter(Boolean),
-    ],
-  });
+// What differs between the browsers: how each is started, and how a page is
+// opened in a context of its own with its requests filtered and a script
+// run before the page's own.
+const browsers = {
+  // Debian's headless shell, or its full Chromium.
+  chromium: {
+    launch: () => driverModule('playwright-core').chromium.launch({
+      executablePath: executable(['chromium-headless-shell', 'chromium'], 'chromium-headless-shell'),
+      // Chromium's sandbox cannot run as root; everyone else keeps it.
+      chromiumSandbox: process.getuid() !== 0,
+      // WebGL without a GPU, and no traffic of the browser's own.
+      args: [
+        '--use-angle=swiftshader',
+        '--enable-unsafe-swiftshader',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+        '--no-first-run',
+        ...(process.env.WEB_NO_WEBGL ? ['--disable-3d-apis'] : []),
+        ...extraArgs(),
+      ],
+    }),
+    async open(browser, onRequest, initScript) {
+      const context = await browser.newContext();
+      await context.route('**/*', (route) =>
+        (onRequest(route.request().url()) ? route.continue() : route.abort('blockedbyclient')));
+      const page = await context.newPage();
+      await page.addInitScript(initScript);
+      return {
+        page,
+        waitFor: (predicate, timeout) => page.waitForFunction(predicate, null, { timeout }),
+        close: () => context.close(),
+      };
+    },
+  },
+  // Debian's Firefox ESR, with a window: headless, it finds no WebGL driver here.
+  firefox: {
+    launch: () => driverModule('puppeteer-core').launch({
+      browser: 'firefox',
+      executablePath: executable(['firefox-esr', 'firefox'], 'firefox-esr'),
+      headless: false,
+      args: extraArgs(),
+      extraPrefsFirefox: process.env.WEB_NO_WEBGL ? { 'webgl.disabled': true } : {},
+    }),
+    async open(browser, onRequest, initScript) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setRequestInterception(true);
+      page.on('request', (request) => (onRequest(request.url()) ? request.continue() : request.abort('blockedbyclient')));
+      await page.evaluateOnNewDocument(initScript);
+      return {
+        page,
+        waitFor: (predicate, timeout) => page.waitForFunction(predicate, { timeout }),
+        close: () => context.close(),
+      };
+    },
+  },
+};
+
+function browserKind() {
+  const name = process.env.WEB_BROWSER_NAME || 'chromium';
+  if (!browsers[name]) {
+    throw new Error(`WEB_BROWSER_NAME must be one of: ${Object.keys(browsers).join(', ')}`);
+  }
+  return browsers[name];
+}
+
+// The browser named by WEB_BROWSER_NAME, started, with what runPage needs of it.
+async function launchBrowser() {
+  const kind = browserKind();
+  const browser = await kind.launch();
+  return { open: (...args) => kind.open(browser, ...args), close: () => browser.close() };
 }
 
 // What the page showed each time it wrote a console line, taken at once,
@@ -99,19 +168,15 @@ function observePage() {
 // Loads the page in a new context of the browser and waits for its runtime
 // to exit; resolves with what was seen. Console lines are passed to onLine.
 async function runPage(browser, address, { timeout = 30000, onLine = () => {} } = {}) {
-  const context = await browser.newContext();
   const seen = { exitStatus: null, exitTime: null, left: false, timedOut: false, lines: [], pageErrors: [], blocked: [] };
+  const { page, waitFor, close } = await browser.open((url) => {
+    if (allowed(url)) {
+      return true;
+    }
+    seen.blocked.push(url);
+    return false;
+  }, observePage);
   try {
-    await context.route('**/*', (route) => {
-      const url = new URL(route.request().url());
-      if (url.protocol === 'data:' || loopbackHosts.has(url.hostname)) {
-        return route.continue();
-      }
-      seen.blocked.push(url.href);
-      return route.abort('blockedbyclient');
-    });
-    const page = await context.newPage();
-    await page.addInitScript(observePage);
     page.on('console', (message) => onLine(message.type(), message.text()));
     let pageFailed;
     const failure = new Promise((resolve) => {
@@ -122,12 +187,9 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
       pageFailed();
     });
     await page.goto(address);
-    const exited = page.waitForFunction(() => document.body && document.body.dataset.exitStatus !== undefined, null, {
-      timeout,
-    });
+    const exited = waitFor(() => document.body && document.body.dataset.exitStatus !== undefined, timeout);
     // Emscripten's runtime keeps the frame loop the program handed the browser in its Browser object.
-    const looping = page
-      .waitForFunction(() => window.Browser && window.Browser.mainLoop.func, null, { timeout })
+    const looping = waitFor(() => window.Browser && window.Browser.mainLoop.func, timeout)
       .then(() => new Promise((resolve) => setTimeout(resolve, leaveAfter)))
       .then(() => 'looping', () => new Promise(() => {}));
     const ended = await Promise.race([
@@ -146,7 +208,7 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
     }
     return seen;
   } finally {
-    await context.close();
+    await close();
   }
 }
 

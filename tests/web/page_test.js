@@ -16,12 +16,12 @@ const placeholder = require('../placeholder.json');
 
 const consoleLine = placeholder.line;
 
-function runPage(command, browserArgs) {
+function runPage(command, webgl) {
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'page-test-'));
   try {
     const report = path.join(directory, 'report.json');
     const run = spawnSync(command[0], command.slice(1), {
-      env: { ...process.env, WEB_REPORT: report, WEB_BROWSER_ARGS: browserArgs },
+      env: { ...process.env, WEB_REPORT: report, ...(webgl ? {} : { WEB_NO_WEBGL: '1' }) },
       encoding: 'utf8',
       timeout: 90000,
     });
@@ -34,7 +34,7 @@ function runPage(command, browserArgs) {
 
 // Each check sees the page's report, the program's own console lines and,
 // as atTheLine, the moment it wrote its line, between opening and closing
-// its window. A check may run the page in a browser with switches of its own.
+// its window. A check may run the page in a browser without WebGL.
 const checks = {
   'line-once': {
     check: ({ programLines }) =>
@@ -61,7 +61,7 @@ const checks = {
   },
   // Without WebGL there is no window: the program says so and ends with status 1, as without a display.
   'no-webgl-reported': {
-    browserArgs: '--disable-3d-apis',
+    webgl: false,
     check: ({ seen, programLines }) => {
       assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line is still delivered');
       const reports = seen.lines.filter((line) => line.level === 'warn' && line.text.startsWith('Error: '));
@@ -79,7 +79,7 @@ if (name === '--list') {
   process.stderr.write(`page_test: usage: page_test.js --list | CHECK LAUNCHER... PAGE.html (checks: ${Object.keys(checks)})\n`);
   process.exitCode = 2;
 } else {
-  const seen = runPage(command, checks[name].browserArgs || '');
+  const seen = runPage(command, checks[name].webgl ?? true);
   const programLines = seen.lines.filter((line) => line.text === consoleLine);
   checks[name].check({ seen, programLines, atTheLine: programLines[0] || {} });
 }

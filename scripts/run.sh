@@ -3,8 +3,9 @@
 # the program writes to standard output: everything else goes to standard
 # error. Without a display the program runs under a private Xvfb.
 # With --windows first, it is the Windows build, run under wine; with --arm64,
-# the 64-bit Arm Linux build, run under qemu. With --web,
-# it builds the web page instead and serves it on loopback until Ctrl-C.
+# the 64-bit Arm Linux build, run under qemu. With --web, it builds the web
+# page instead, as the quick build for edit and reload (web-dev), and serves
+# it on loopback until Ctrl-C.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -25,7 +26,7 @@ case "${1:-}" in
     launcher=(scripts/qemu-run.sh)
     ;;
 --web)
-    preset=web
+    preset=web-dev
     setup_options=(--web)
     ;;
 esac
@@ -39,8 +40,10 @@ else
 fi
 # The build links build/<preset>/program to the program, whatever its name.
 program="$(readlink -f "build/$preset/program")"
-if [[ "$preset" == web ]]; then
-    exec node scripts/web/serve.js build/web "$(basename "$program")"
+if [[ "$preset" == web-dev ]]; then
+    echo "run: serving the quick build of the page (web-dev: unoptimised, rebuilt in about 2 s after an edit;" \
+        "reload the page after scripts/build.sh web-dev); the page to publish is the web preset's, built for size" >&2
+    exec node scripts/web/serve.js build/web-dev "$(basename "$program")"
 fi
 program=("${launcher[@]}" "$program")
 

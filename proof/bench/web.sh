@@ -5,7 +5,8 @@
 #   2. the time from navigation start to the program's line, and to each
 #      runtime's exit, over many loads in one headless Chromium;
 #   3. a cold build of raylib and the program (empty ccache), and the
-#      rebuild after an edit of source/app.cpp.
+#      rebuild after an edit of source/app.cpp, of the page to publish and of
+#      the quick build that scripts/run.sh --web serves (web-dev).
 # Prints the figures and writes them to the web section of bench/RESULTS.md.
 #
 # Usage: bench/web.sh [--loads N]
@@ -41,13 +42,23 @@ export CCACHE_DIR="$work/ccache"
     cmake --build "$build"
 } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 
-log "rebuild after an edit of source/app.cpp: 10 edits"
-hyperfine --style=none --runs 10 --prepare "printf '// edit %s\n' \$RANDOM$RANDOM >> source/app.cpp" \
-    --export-json "$work/rebuild.json" "cmake --build $build --target $name" >/dev/null
-rebuild_s="$(jq '.results[0].times[]' "$work/rebuild.json" | median | awk '{ printf "%.2f", $1 }')"
-
 # Bytes of the page's three files, raw or gzipped (-9, as a static host would serve them).
 bytes() { cat "$1".html "$1".js "$1".wasm | wc -c; }
+# The median of 10 rebuilds of a build's page, each after an edit of source/app.cpp.
+rebuild_median() {
+    hyperfine --style=none --runs 10 --prepare "printf '// edit %s\n' \$RANDOM$RANDOM >> source/app.cpp" \
+        --export-json "$work/rebuild.json" "cmake --build $1 --target $name" >/dev/null
+    jq '.results[0].times[]' "$work/rebuild.json" | median | awk '{ printf "%.2f", $1 }'
+}
+log "rebuild after an edit of source/app.cpp: 10 edits"
+rebuild_s="$(rebuild_median "$build")"
+log "the same with the quick build that scripts/run.sh --web serves (web-dev)"
+quick="$work/clone/build/web-dev"
+cmake --preset web-dev -B "$quick" -DBUILD_TESTING=OFF >"$work/quick.log" 2>&1 &&
+    cmake --build "$quick" --target app >>"$work/quick.log" 2>&1 || { cat "$work/quick.log" >&2; exit 1; }
+quick_s="$(rebuild_median "$quick")"
+quick_raw="$(bytes "$quick/$name")"
+
 gzipped() { local total=0 file; for file in "$1".html "$1".js "$1".wasm; do
     total=$((total + $(gzip -9 -c "$file" | wc -c))); done; echo "$total"; }
 app_raw="$(bytes "$build/$name")"
@@ -78,6 +89,12 @@ minification) in node on every link; a link at -O2 skips them, about 2 s faster 
 fi
 
 browser="$(chromium-headless-shell --version 2>/dev/null || chromium --version)"
+# The page's size and its rebuild as the run before this one recorded them.
+last_run="$(awk -F ' *[|] *' '/^## Web$/ { web = 1; next } /^## / { web = 0 }
+    web && match($0, /, commit [0-9a-f]+/) { commit = substr($0, RSTART + 9, RLENGTH - 9) }
+    web && /^[|] Bytes of/ { bytes = $3 }
+    web && /^[|] Rebuild after an edit/ { rebuild = $3 }
+    END { if (bytes != "") printf "commit %s, %s bytes, rebuild %s", commit, bytes, rebuild }' "$results_file")"
 section="$(
     cat <<REPORT
 ## Web
@@ -94,6 +111,9 @@ with the same flags and shell page. Files: ${files%, }.
 | Navigation start to the runtime's exit, median of $loads | $app_exit_ms ms | $floor_exit_ms ms | $(ratio "$app_exit_ms" "$floor_exit_ms") | | |
 | Cold build of raylib and the program, empty ccache | $cold_s s | | | | |
 | Rebuild after an edit of source/app.cpp, median of 10 | $rebuild_s s | | | < 3 s | $(verdict "$rebuild_s" 2.999) |
+| The same for the quick build (web-dev, $quick_raw bytes), median of 10 | $quick_s s | | | < 2 s | $(verdict "$quick_s" 1.999) |
+
+${last_run:+The last run recorded before this one: $last_run.}
 
 Missed targets:
 

@@ -139,8 +139,19 @@ started=$SECONDS
 status "setup: reading the package lists"
 apt-get update >"$log" 2>&1 || failed "apt-get update"
 install=(apt-get install -y --no-install-recommends "${missing[@]}")
-count=$("${install[@]}" --simulate 2>>"$log" | grep -c '^Inst ') || true
-say "installing $count Debian packages, about $(((count + 9) / 10)) s; log: $log"
+# The estimate, from what is left to do: the archives still to download
+# (those in apt's cache are not), and the packages to unpack and set up,
+# by count and by size. Its figures were taken on Debian 12 and 13.
+mapfile -t to_install < <("${install[@]}" --simulate 2>>"$log" | sed -n 's/^Inst \([^ ]*\)\( \[[^]]*\]\)\{0,1\} (\([^ ]*\) .*/\1=\3/p')
+count=${#to_install[@]}
+download=$("${install[@]}" --print-uris -qq 2>>"$log" | awk '{ bytes += $3 } END { print bytes + 0 }')
+unpacked=0
+if ((count > 0)); then
+    unpacked=$(apt-cache show --no-all-versions "${to_install[@]}" 2>>"$log" | awk '/^Installed-Size:/ { kb += $2 } END { print kb + 0 }')
+fi
+estimate=$(awk -v so_far=$((SECONDS - started)) -v count="$count" -v bytes="$download" -v kb="$unpacked" \
+    'BEGIN { printf "%d", so_far + 2 + count * 0.05 + bytes / 20e6 + kb / 40960 + 0.5 }')
+say "installing $count Debian packages, about $estimate s; log: $log"
 if $live; then
     # A pipe, not a process substitution, so that the last status is shown before the next line.
     { "${install[@]}" -o APT::Status-Fd=3 3>&1 >>"$log" 2>&1 || failed "apt-get install"; } | follow_apt_status

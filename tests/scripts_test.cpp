@@ -47,7 +47,7 @@ protected:
         fs::copy(fs::path(SOURCE_DIR) / "scripts", root_ / "scripts");
         fs::copy_file(fs::path(SOURCE_DIR) / "CMakePresets.json", root_ / "CMakePresets.json");
         for (const char* tool : {"bash", "dirname", "sort", "comm", "sed", "grep", "find", "mkdir", "tail", "cat",
-                                 "apt-config", "mktemp", "seq", "sleep", "rm", "readlink"}) {
+                                 "apt-config", "mktemp", "seq", "sleep", "rm", "readlink", "awk"}) {
             const std::string real = find_tool(tool);
             ASSERT_FALSE(real.empty()) << tool << " is not installed";
             fs::create_symlink(real, bin_ / tool);
@@ -69,13 +69,20 @@ protected:
                  "*) echo \"dpkg $*\" >&2; exit 1 ;; esac\n");
         stand_in("apt-get",
                  note +
-                     "case \" $* \" in *\" --simulate \"*) printf 'Inst a\\nInst b\\nInst c\\n'; exit ;; esac\n"
+                     "case \" $* \" in *\" --simulate \"*) printf 'Inst a (1 Debian:12 [amd64])\\n"
+                     "Inst b [0.9] (1 Debian:12 [amd64])\\nInst c:arm64 (2 Debian:12 [arm64])\\n'; exit ;; esac\n"
+                     // 40 MB to download, unless the archives are in apt's cache.
+                     "case \" $* \" in *\" --print-uris \"*) [[ -n \"${CACHED:-}\" ]] || "
+                     "echo \"'http://mirror/a.deb' a.deb 40000000 SHA256:0\"; exit ;; esac\n"
                      "echo \"Setting up a\"\n"
                      "[[ \" $* \" == *\" APT::Status-Fd=3 \"* ]] && "
                      "printf 'dlstatus:1:50:Retrieving\\npmstatus:a:100:Installing a\\n' >&3\n"
                      "[[ \" $* \" == *\" install \"* && -n \"${APT_FAILS:-}\" ]] && "
                      "{ echo \"E: Unable to locate package a\" >&2; exit 100; }\n"
                      "exit 0\n");
+        // 40 MB unpacked for each package.
+        stand_in("apt-cache",
+                 note + "for p in \"${@:3}\"; do printf 'Package: %s\\nInstalled-Size: 40960\\n\\n' \"$p\"; done\n");
         // Like Xvfb, it reports its display and ends with status 0 when it is told to stop.
         stand_in("Xvfb", "trap 'exit 0' TERM\necho 7 >&\"$2\"\nsleep 60 &\nwait\n");
         write_file(root_ / "build" / "dev" / "build.ninja", "");
@@ -344,10 +351,17 @@ TEST_F(Scripts, SetupAsRootLogsAptAndSaysWhatItDid) {
         int exit_code;
         const char* report;  // a pattern for standard error
     };
+    // The estimate: the time so far (a second may tick), 2 s to start, 0.05 s a package, 20 MB/s
+    // to download and 40 MB/s to unpack.
     for (const Case& root_case : {Case{"installs",
                                        {},
                                        0,
-                                       "setup: installing 3 Debian packages, about 1 s; log: build/setup.log\n"
+                                       "setup: installing 3 Debian packages, about [78] s; log: build/setup.log\n"
+                                       "setup: installed 3 packages in [0-9]+ s\n"},
+                                  Case{"installs from apt's cache",
+                                       {"CACHED=1"},
+                                       0,
+                                       "setup: installing 3 Debian packages, about [56] s; log: build/setup.log\n"
                                        "setup: installed 3 packages in [0-9]+ s\n"},
                                   Case{"fails",
                                        {"APT_FAILS=1"},

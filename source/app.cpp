@@ -118,12 +118,12 @@ std::string window_failure() {
     if (!opengl_level_unavailable) {
         return "The window could not be opened; is a display available?";
     }
-    const std::string_view level = RAYLIB_OPENGL_LEVEL;
-    if (level.empty()) {
+    // No variable: where the level is empty, tools take its initialiser for a redundant one.
+    if (std::string_view(RAYLIB_OPENGL_LEVEL).empty()) {
         return "The window could not be opened: raylib could not get the OpenGL level it was built for from the "
                "display; for a GPU with less, configure with -DRAYLIB_USE_INSTALLED=OFF -DRAYLIB_OPENGL_VERSION=2.1";
     }
-    return "The window could not be opened: raylib could not get OpenGL " + std::string(level) +
+    return "The window could not be opened: raylib could not get OpenGL " + std::string(RAYLIB_OPENGL_LEVEL) +
            " from the display; for a GPU with less, configure with a lower -DRAYLIB_OPENGL_VERSION (3.3, 2.1 or 1.1)";
 }
 

@@ -204,9 +204,20 @@ function(raylib_build_from_source source_dir always_build origin)
     list(APPEND args "-DCMAKE_C_FLAGS_INIT=-Wno-error=incompatible-pointer-types -Wno-error=int-conversion -Wno-error=implicit-int")
   endif()
 
-  # raylib's output goes to logs; lines say when its build starts and how long it took.
+  # raylib's output goes to logs; lines say when its build starts, about how
+  # long it takes and how long it took. A build of the same tree with the same
+  # compiler and options that finished before left its objects in ccache,
+  # which a new build directory or clone then takes in a few seconds.
   set(progress -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake")
   set(started "-DSTAMP=${prefix}/log/started")
+  string(SHA256 key "${source_dir};${CMAKE_C_COMPILER};${CMAKE_C_COMPILER_VERSION};${args}")
+  set(built_before "${RAYLIB_CACHE_DIR}/built/${key}")
+  file(MAKE_DIRECTORY "${RAYLIB_CACHE_DIR}/built")
+  if(CMAKE_C_COMPILER_LAUNCHER MATCHES "ccache" AND EXISTS "${built_before}")
+    set(estimate "about 2 s, from the compiler cache")
+  else()
+    set(estimate "about 15 s the first time")
+  endif()
   ExternalProject_Add(raylib_build
     SOURCE_DIR "${source_dir}"
     PREFIX "${prefix}"
@@ -227,11 +238,12 @@ function(raylib_build_from_source source_dir always_build origin)
 
   ExternalProject_Add_Step(raylib_build announce
     COMMAND "${CMAKE_COMMAND}" -DPROGRESS=start "${started}"
-            "-DLINE=raylib: building raylib ${version}, about 15 s the first time (log: ${prefix}/log)" ${progress}
+            "-DLINE=raylib: building raylib ${version}, ${estimate} (log: ${prefix}/log)" ${progress}
     DEPENDEES mkdir
     DEPENDERS configure)
   ExternalProject_Add_Step(raylib_build report
     COMMAND "${CMAKE_COMMAND}" -DPROGRESS=finish "${started}" "-DLINE=raylib: built in" ${progress}
+    COMMAND "${CMAKE_COMMAND}" -E touch "${built_before}"
     DEPENDEES install)
 
   # The include directory must exist when the build is generated, before raylib is installed into it.

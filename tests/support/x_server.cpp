@@ -27,8 +27,10 @@ pid_t spawn_xvfb(int display_fd) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string fd_text = std::to_string(display_fd);
-    std::array<std::string, 8> arguments{XVFB_PATH, "-displayfd", fd_text, "-nolisten",
-                                         "tcp",     "-screen",    "0",     "1024x768x24"};
+    // A test may run several programs on one server: an X server resets when
+    // its last client leaves, and refuses a client that connects meanwhile.
+    std::array<std::string, 9> arguments{XVFB_PATH, "-displayfd", fd_text,       "-nolisten", "tcp",
+                                         "-screen", "0",          "1024x768x24", "-noreset"};
     std::array<char*, arguments.size() + 1> argv{};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         argv.at(i) = arguments.at(i).data();

@@ -129,16 +129,49 @@ follow_apt_status() {
     done
 }
 failed() {
-    say "$1 failed; the end of $log:"
+    if tail -n 3 "$log" | grep -q "^E: .*lock"; then
+        say "$1 failed: another program still held apt's lock after $lock_timeout s; run setup again once it is done" \
+            "(SETUP_APT_LOCK_TIMEOUT=SECONDS waits longer); the end of $log:"
+    else
+        say "$1 failed; the end of $log:"
+    fi
     tail -n 15 "$log" | sed 's/^/  /' >&2
     exit 1
+}
+
+# Another apt run, such as a desktop's background updates, may hold apt's
+# lock; setup waits this long for it to be let go.
+lock_timeout="${SETUP_APT_LOCK_TIMEOUT:-600}"
+# Puts apt's output into the log, and says once what holds a lock apt waits for.
+log_apt() {
+    local line said=false
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >>"$log"
+        if ! $said && [[ "$line" =~ Could\ not\ get\ lock\ ([^ ]+)\.\ It\ is\ held\ by\ (process\ [0-9]+[^.]*) ]]; then
+            say "waiting up to $lock_timeout s for apt's lock ${BASH_REMATCH[1]}, held by ${BASH_REMATCH[2]}"
+            said=true
+        fi
+    done
+}
+# apt-get install waits for the lock itself; apt-get update does not, so it is tried again until the bound.
+update_lists() {
+    local deadline=$((SECONDS + lock_timeout)) out
+    until out="$(apt-get update -o "DPkg::Lock::Timeout=$lock_timeout" 2>&1)"; do
+        printf '%s\n' "$out"
+        if [[ "$out" != *"Could not get lock"* ]] || ((SECONDS >= deadline)); then
+            return 1
+        fi
+        sleep 2
+    done
+    printf '%s\n' "$out"
 }
 
 export DEBIAN_FRONTEND=noninteractive
 started=$SECONDS
 status "setup: reading the package lists"
-apt-get update >"$log" 2>&1 || failed "apt-get update"
-install=(apt-get install -y --no-install-recommends "${missing[@]}")
+: >"$log"
+update_lists | log_apt || failed "apt-get update"
+install=(apt-get install -y --no-install-recommends -o "DPkg::Lock::Timeout=$lock_timeout" "${missing[@]}")
 # The estimate, from what is left to do: the archives still to download
 # (those in apt's cache are not), and the packages to unpack and set up,
 # by count and by size. Its figures were taken on Debian 12 and 13.
@@ -154,8 +187,9 @@ estimate=$(awk -v so_far=$((SECONDS - started)) -v count="$count" -v bytes="$dow
 say "installing $count Debian packages, about $estimate s; log: $log"
 if $live; then
     # A pipe, not a process substitution, so that the last status is shown before the next line.
-    { "${install[@]}" -o APT::Status-Fd=3 3>&1 >>"$log" 2>&1 || failed "apt-get install"; } | follow_apt_status
+    { { "${install[@]}" -o APT::Status-Fd=3 3>&4 2>&1 | log_apt; } 4>&1 || failed "apt-get install"; } |
+        follow_apt_status
 else
-    "${install[@]}" >>"$log" 2>&1 || failed "apt-get install"
+    "${install[@]}" 2>&1 | log_apt || failed "apt-get install"
 fi
 say "installed $count packages in $((SECONDS - started)) s"

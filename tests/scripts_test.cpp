@@ -73,7 +73,8 @@ protected:
                      "Inst b [0.9] (1 Debian:12 [amd64])\\nInst c:arm64 (2 Debian:12 [arm64])\\n'; exit ;; esac\n"
                      // 40 MB to download, unless the archives are in apt's cache.
                      "case \" $* \" in *\" --print-uris \"*) [[ -n \"${CACHED:-}\" ]] || "
-                     "echo \"'http://mirror/a.deb' a.deb 40000000 SHA256:0\"; exit ;; esac\n"
+                     "echo \"'http://mirror/a.deb' a.deb 40000000 SHA256:0\"; exit ;; esac\n" +
+                     lock_held_as_apt_says() +
                      "echo \"Setting up a\"\n"
                      "[[ \" $* \" == *\" APT::Status-Fd=3 \"* ]] && "
                      "printf 'dlstatus:1:50:Retrieving\\npmstatus:a:100:Installing a\\n' >&3\n"
@@ -95,6 +96,25 @@ protected:
         for (const fs::path& directory : {scratch_.path(), root_, bin_}) {
             fs::permissions(directory, fs::perms(0755));
         }
+    }
+
+    // Another apt run holds a lock, as APT_LOCK says: the lists' lock on
+    // every update ("lists") or on the first one only ("lists-once"), or
+    // dpkg's for good ("dpkg"). The lines are apt's own: update fails at
+    // once, install waits the time it is given.
+    [[nodiscard]] std::string lock_held_as_apt_says() const {
+        const std::string held = "It is held by process 4242 (packagekitd)";
+        return "case \"${APT_LOCK:-}:$1\" in\n"
+               "lists:update | lists-once:update)\n"
+               "    if [[ $APT_LOCK == lists || $(grep -c '^apt-get update' " +
+               calls_.string() + ") == 1 ]]; then\n" + "        echo 'E: Could not get lock /var/lib/apt/lists/lock. " +
+               held + "' >&2\n        exit 100\n    fi ;;\n" +
+               "dpkg:install)\n"
+               "    [[ \" $* \" == *' -o DPkg::Lock::Timeout='* ]] && "
+               "echo 'Waiting for cache lock: Could not get lock /var/lib/dpkg/lock-frontend. " +
+               held + "...'\n" +
+               "    echo 'E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is another "
+               "process using it?' >&2\n    exit 100 ;;\nesac\n";
     }
 
     void stand_in(const std::string& name, const std::string& body) {
@@ -378,6 +398,42 @@ TEST_F(Scripts, SetupAsRootLogsAptAndSaysWhatItDid) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_TRUE(std::regex_match(outcome.err, std::regex(root_case.report))) << outcome.err;
         EXPECT_NE(read_file((root() / "build" / "setup.log").string()).find("Setting up a\n"), std::string::npos);
+    }
+}
+
+// A lock that another apt run holds is waited for, for a bounded time, and
+// setup says what it waits for; after the bound it says why it failed.
+TEST_F(Scripts, SetupAsRootWaitsForAptsLockWithinItsBound) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "installing takes root";
+    }
+    struct Case {
+        const char* name;
+        const char* lock;
+        int exit_code;
+        std::string report;  // a pattern for standard error
+    };
+    const std::string waiting = "setup: waiting up to 1 s for apt's lock ";
+    const std::string held = ", held by process 4242 \\(packagekitd\\)\n";
+    const std::string gave_up =
+        "failed: another program still held apt's lock after 1 s; run setup again once it is "
+        "done \\(SETUP_APT_LOCK_TIMEOUT=SECONDS waits longer\\); the end of build/setup.log:\n";
+    const std::vector<Case> cases{
+        {"let go", "lists-once", 0,
+         waiting + "/var/lib/apt/lists/lock" + held + "setup: installing 3 .*\nsetup: installed 3 .*\n"},
+        {"kept by the lists", "lists", 1,
+         waiting + "/var/lib/apt/lists/lock" + held + "setup: apt-get update " + gave_up + "(  .*\n)*"},
+        {"kept by dpkg", "dpkg", 1,
+         "setup: installing 3 .*\n" + waiting + "/var/lib/dpkg/lock-frontend" + held + "setup: apt-get install " +
+             gave_up + "(  .*\n)*  E: Unable to acquire the dpkg frontend lock .*\n"}};
+    for (const Case& lock_case : cases) {
+        SCOPED_TRACE(lock_case.name);
+        fs::remove(scratch() / "calls.log");
+        const Outcome outcome = run_script({"scripts/setup.sh"}, {"MISSING=libgl-dev", "SETUP_APT_LOCK_TIMEOUT=1",
+                                                                  std::string("APT_LOCK=") + lock_case.lock});
+
+        EXPECT_EQ(outcome.exit_code, lock_case.exit_code);
+        EXPECT_TRUE(std::regex_match(outcome.err, std::regex(lock_case.report))) << outcome.err;
     }
 }
 

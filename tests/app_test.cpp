@@ -72,11 +72,26 @@ INSTANTIATE_TEST_SUITE_P(Arguments, NormalRun,
 std::vector<TracedWindow> shown_windows(const TracedRun& traced) {
     std::vector<TracedWindow> shown;
     for (const TracedWindow& window : traced.top_level_windows) {
-        if (window.visible()) {
+        // The program's windows carry the class name that GLFW, or wine for a
+        // Windows program, gives each window it makes. Wine's own helpers carry
+        // none, such as the 1x1 window that wine 10 shows at 0,0 to hold the
+        // drawing area of a window that closes.
+        if (window.visible() && !window.wm_class.empty()) {
             shown.push_back(window);
         }
     }
     return shown;
+}
+
+// Every top-level window of the run, one a line, for a failure message.
+std::string described(const TracedRun& traced) {
+    std::string lines = "top-level windows:\n";
+    for (const TracedWindow& window : traced.top_level_windows) {
+        lines += window.id + " " + std::to_string(window.width) + "x" + std::to_string(window.height) + "+" +
+                 std::to_string(window.x) + "+" + std::to_string(window.y) + (window.mapped ? " mapped" : "") +
+                 " class '" + window.wm_class + "' title '" + window.title + "'\n";
+    }
+    return lines;
 }
 
 TEST(Window, DisplayServerSeesOneWindowOpenedAndClosed) {
@@ -86,7 +101,7 @@ TEST(Window, DisplayServerSeesOneWindowOpenedAndClosed) {
 
     expect_ended_cleanly(traced.outcome, 0);
     const std::vector<TracedWindow> shown = shown_windows(traced);
-    ASSERT_EQ(shown.size(), 1U) << traced.outcome.out;
+    ASSERT_EQ(shown.size(), 1U) << described(traced) << traced.outcome.out;
     EXPECT_TRUE(shown[0].destroyed);
 }
 
@@ -96,7 +111,7 @@ TEST(Placeholder, WindowHasItsSizeAndTitle) {
     const TracedRun traced = run_traced(server, app_launch(server.display()));
 
     const std::vector<TracedWindow> shown = shown_windows(traced);
-    ASSERT_EQ(shown.size(), 1U) << traced.outcome.out;
+    ASSERT_EQ(shown.size(), 1U) << described(traced) << traced.outcome.out;
     EXPECT_EQ(shown[0].client_width, placeholder::window_width);
     EXPECT_EQ(shown[0].client_height, placeholder::window_height);
     EXPECT_EQ(shown[0].title, placeholder::window_title);

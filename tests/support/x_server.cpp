@@ -122,6 +122,8 @@ std::vector<TracedWindow> top_level_windows(const std::string& trace) {
                                     R"(x=(-?\d+) y=(-?\d+) width=(\d+) height=(\d+) .*class=(\w+))");
     const std::regex title_pattern(R"(ChangeProperty .*window=(0x[0-9a-f]+) property=0x[0-9a-f]+\("WM_NAME"\) )"
                                    R"(type=0x[0-9a-f]+\("STRING"\) data='([^']*)')");
+    const std::regex class_pattern(R"(ChangeProperty .*window=(0x[0-9a-f]+) property=0x[0-9a-f]+\("WM_CLASS"\) )"
+                                   R"(type=0x[0-9a-f]+\("STRING"\) data='([^']*)')");
     const std::regex destroy_pattern(R"(Request\(4\): DestroyWindow window=(0x[0-9a-f]+))");
     const std::regex map_pattern(R"(Request\(8\): MapWindow window=(0x[0-9a-f]+))");
 
@@ -142,7 +144,7 @@ std::vector<TracedWindow> top_level_windows(const std::string& trace) {
             const int height = std::stoi(match[6]);
             if (match[2] == root) {
                 windows.push_back({match[1], input_output, std::stoi(match[3]), std::stoi(match[4]), width, height,
-                                   width, height, "", false, false});
+                                   width, height, "", "", false, false});
             } else if (TracedWindow* frame = find(match[2]); frame != nullptr && input_output) {
                 frame->client_width = width;
                 frame->client_height = height;
@@ -154,6 +156,10 @@ std::vector<TracedWindow> top_level_windows(const std::string& trace) {
         } else if (std::regex_search(line, match, title_pattern)) {
             if (TracedWindow* window = find(match[1])) {
                 window->title = match[2];
+            }
+        } else if (std::regex_search(line, match, class_pattern)) {
+            if (TracedWindow* window = find(match[1])) {
+                window->wm_class = match[2];
             }
         } else if (std::regex_search(line, match, destroy_pattern)) {
             if (TracedWindow* window = find(match[1])) {

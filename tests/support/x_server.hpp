@@ -45,6 +45,7 @@ struct TracedWindow {
     int client_width = 0;
     int client_height = 0;
     std::string title;       // from WM_NAME
+    std::string wm_class;    // from WM_CLASS: instance and class name, each ended by a NUL
     bool mapped = false;     // a MapWindow request followed its creation
     bool destroyed = false;  // a DestroyWindow request followed its creation
 

@@ -6,7 +6,7 @@
 # for whom root installs what the user is told to install. Runs go in
 # parallel; each system's result is printed at the end. Needs root.
 #
-#   proof/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD] [--logs DIR] [RELEASE...]
+#   proof/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD] [--share DIR]... [--logs DIR] [RELEASE...]
 #
 #   RELEASE     bookworm (12) or trixie (13); default: both
 #   --as        only as root, or only as the ordinary user; default: both
@@ -14,7 +14,10 @@
 #   --command   run CMD in the clone as root instead of the README's commands,
 #               and report its wall time and the lines it wrote besides the
 #               program's own (its line and raylib's log)
-#   --logs      keep each run's whole log in DIR; otherwise a failed run's end is shown
+#   --share     bring the host's directory DIR into each system, read-only, at
+#               the same path, such as archives a command needs
+#   --logs      keep each run's whole log in DIR; a failed run's whole log is
+#               kept in any case, in FRESH_DEBIAN_CACHE/logs unless DIR is given
 #
 # Base systems and the packages downloaded into them are kept in
 # FRESH_DEBIAN_CACHE (default /var/cache/raylib-starter-ci). The mirror is
@@ -73,6 +76,11 @@ inside() {
     # Recursive, so that /dev/pts comes too: programs that need a terminal get one.
     mount --rbind /dev "$root/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+    local shared
+    for shared in ${SHARED_DIRS:-}; do
+        mkdir -p "$root$shared"
+        mount --bind -o ro "$shared" "$root$shared"
+    done
 
     local command told start status
     for command in "$@"; do
@@ -106,6 +114,15 @@ inside() {
 archive_uri() {
     apt-get indextargets --format '$(REPO_URI) $(CODENAME)' 'Created-By: Packages' |
         awk -v want="$1" '$2 ~ want { print $1; exit }'
+}
+
+# The output of each case that ctest reports failed, as ctest prints it
+# under its result line, so that a failure shows its cause and not only the
+# summary that follows it.
+failed_cases() {
+    awk '/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: .*(\*\*\*|[^a-z]Failed )/ { keep = 1; print; next }
+         /^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: |^ *Start +[0-9]+: |^[0-9]+% tests passed/ { keep = 0 }
+         keep' "$1"
 }
 
 # Keeps the packages a run downloaded, so that the next run does not fetch them again.
@@ -190,6 +207,7 @@ whos=(root user)
 commands=()
 revision=HEAD
 logs=""
+shared_dirs=()
 while (($# > 0)); do
     case "$1" in
     --as)
@@ -206,6 +224,11 @@ while (($# > 0)); do
     --commit)
         [[ -n "${2:-}" ]] || die "--commit takes a revision"
         revision="$2"
+        shift 2
+        ;;
+    --share)
+        [[ -d "${2:-}" ]] || die "--share takes a directory"
+        shared_dirs+=("$(cd "$2" && pwd)")
         shift 2
         ;;
     --command)
@@ -230,6 +253,8 @@ if ((${#commands[@]} == 0)); then
     ((${#commands[@]} > 0)) || die "found no commands in proof/quick-start"
 fi
 
+# The runs' namespaces get them through the environment.
+export SHARED_DIRS="${shared_dirs[*]}"
 runs="$(mktemp -d)"
 pids=()
 cleanup() {
@@ -274,12 +299,23 @@ for i in "${!names[@]}"; do
     status=0
     wait "${pids[$i]}" || status=$?
     name="${names[$i]}"
+    log="${logs:-$cache/logs}/$name.log"
     if ((status == 0)); then
         say "$name: passed"
     else
         failed=1
-        say "$name: FAILED (exit $status); the end of its log:"
-        tail -n 80 "$runs/$name.log" >&2
+        mkdir -p "$(dirname "$log")"
+        cp "$runs/$name.log" "$log"
+        cases="$(failed_cases "$log")"
+        if [[ -n "$cases" ]]; then
+            say "$name: FAILED (exit $status); its whole log is $log; the failed cases' own output:"
+            printf '%s\n' "$cases" >&2
+            say "$name: the end of its log:"
+            tail -n 15 "$log" >&2
+        else
+            say "$name: FAILED (exit $status); its whole log is $log; its end:"
+            tail -n 80 "$log" >&2
+        fi
     fi
     sed -n 's/^# result: /  /p; s/^# installed: /  root installed as told: /p' "$runs/$name.log" >&2
     if [[ -n "$logs" ]]; then

@@ -178,6 +178,10 @@ endfunction()
 # the tree; origin says where the tree came from.
 function(raylib_build_from_source source_dir always_build origin)
   _raylib_tree_version("${source_dir}" version)
+  # A target may know that this raylib cannot build there; it says why now.
+  if(COMMAND platform_check_raylib_source)
+    platform_check_raylib_source("${source_dir}" "${version}")
+  endif()
   _raylib_linkage_args("${source_dir}" "${version}" linkage)
   _raylib_choose_glfw("${source_dir}" "${version}" glfw_args glfw)
   _raylib_opengl_args("${source_dir}" "${version}" opengl level)

@@ -17,7 +17,7 @@
 #   --share     bring the host's directory DIR into each system, read-only, at
 #               the same path, such as archives a command needs
 #   --logs      keep each run's whole log in DIR; a failed run's whole log is
-#               kept in any case, in FRESH_DEBIAN_CACHE/logs unless DIR is given
+#               kept in any case, under FRESH_DEBIAN_CACHE/logs unless DIR is given
 #
 # Base systems and the packages downloaded into them are kept in
 # FRESH_DEBIAN_CACHE (default /var/cache/raylib-starter-ci). The mirror is
@@ -295,11 +295,13 @@ for release in "${releases[@]}"; do
 done
 
 failed=0
+# One directory per invocation, so that runs side by side keep their own.
+failed_logs="$cache/logs/$(date -u +%Y%m%dT%H%M%S)-$$"
 for i in "${!names[@]}"; do
     status=0
     wait "${pids[$i]}" || status=$?
     name="${names[$i]}"
-    log="${logs:-$cache/logs}/$name.log"
+    log="${logs:-$failed_logs}/$name.log"
     if ((status == 0)); then
         say "$name: passed"
     else

@@ -20,7 +20,8 @@
 #               kept in any case, under FRESH_DEBIAN_CACHE/logs unless DIR is given
 #
 # Base systems and the packages downloaded into them are kept in
-# FRESH_DEBIAN_CACHE (default /var/cache/raylib-starter-ci). The mirror is
+# FRESH_DEBIAN_CACHE (default /var/cache/raylib-starter-ci), and with --command
+# the compiler cache of each release too. The mirror is
 # the one this machine's own apt sources name.
 set -euo pipefail
 
@@ -76,6 +77,12 @@ inside() {
     # Recursive, so that /dev/pts comes too: programs that need a terminal get one.
     mount --rbind /dev "$root/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+    # A command's builds share one compiler cache per release; the quick
+    # start's builds stay as a newcomer's first ones are.
+    if [[ -n "${SHARED_CCACHE:-}" ]]; then
+        mkdir -p "$SHARED_CCACHE/$release" "$root/root/.cache/ccache"
+        mount --bind "$SHARED_CCACHE/$release" "$root/root/.cache/ccache"
+    fi
     local shared
     for shared in ${SHARED_DIRS:-}; do
         mkdir -p "$root$shared"
@@ -234,6 +241,7 @@ while (($# > 0)); do
     --command)
         [[ -n "${2:-}" ]] || die "--command takes a command"
         commands=("$2")
+        command_given=1
         whos=(root)
         shift 2
         ;;
@@ -255,6 +263,9 @@ fi
 
 # The runs' namespaces get them through the environment.
 export SHARED_DIRS="${shared_dirs[*]}"
+if [[ -n "${command_given:-}" ]]; then
+    export SHARED_CCACHE="$cache/ccache"
+fi
 runs="$(mktemp -d)"
 pids=()
 cleanup() {

@@ -410,27 +410,30 @@ TEST_F(Scripts, SetupAsRootWaitsForAptsLockWithinItsBound) {
     struct Case {
         const char* name;
         const char* lock;
+        const char* bound;  // SETUP_APT_LOCK_TIMEOUT: long where the lock is let go, so that no wait runs out
         int exit_code;
         std::string report;  // a pattern for standard error
     };
     const std::string waiting = "setup: waiting up to 1 s for apt's lock ";
+    const std::string waiting_long = "setup: waiting up to 600 s for apt's lock ";
     const std::string held = ", held by process 4242 \\(packagekitd\\)\n";
     const std::string gave_up =
         "failed: another program still held apt's lock after 1 s; run setup again once it is "
         "done \\(SETUP_APT_LOCK_TIMEOUT=SECONDS waits longer\\); the end of build/setup.log:\n";
     const std::vector<Case> cases{
-        {"let go", "lists-once", 0,
-         waiting + "/var/lib/apt/lists/lock" + held + "setup: installing 3 .*\nsetup: installed 3 .*\n"},
-        {"kept by the lists", "lists", 1,
+        {"let go", "lists-once", "600", 0,
+         waiting_long + "/var/lib/apt/lists/lock" + held + "setup: installing 3 .*\nsetup: installed 3 .*\n"},
+        {"kept by the lists", "lists", "1", 1,
          waiting + "/var/lib/apt/lists/lock" + held + "setup: apt-get update " + gave_up + "(  .*\n)*"},
-        {"kept by dpkg", "dpkg", 1,
+        {"kept by dpkg", "dpkg", "1", 1,
          "setup: installing 3 .*\n" + waiting + "/var/lib/dpkg/lock-frontend" + held + "setup: apt-get install " +
              gave_up + "(  .*\n)*  E: Unable to acquire the dpkg frontend lock .*\n"}};
     for (const Case& lock_case : cases) {
         SCOPED_TRACE(lock_case.name);
         fs::remove(scratch() / "calls.log");
-        const Outcome outcome = run_script({"scripts/setup.sh"}, {"MISSING=libgl-dev", "SETUP_APT_LOCK_TIMEOUT=1",
-                                                                  std::string("APT_LOCK=") + lock_case.lock});
+        const Outcome outcome = run_script(
+            {"scripts/setup.sh"}, {"MISSING=libgl-dev", std::string("SETUP_APT_LOCK_TIMEOUT=") + lock_case.bound,
+                                   std::string("APT_LOCK=") + lock_case.lock});
 
         EXPECT_EQ(outcome.exit_code, lock_case.exit_code);
         EXPECT_TRUE(std::regex_match(outcome.err, std::regex(lock_case.report))) << outcome.err;

@@ -127,7 +127,7 @@ archive_uri() {
 # under its result line, so that a failure shows its cause and not only the
 # summary that follows it.
 failed_cases() {
-    awk '/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: .*(\*\*\*|[^a-z]Failed )/ { keep = 1; print; next }
+    awk '/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: .*(\*\*\*|[^a-z]Failed )/ && !/\*\*\*Skipped/ { keep = 1; print; next }
          /^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: |^ *Start +[0-9]+: |^[0-9]+% tests passed/ { keep = 0 }
          keep' "$1"
 }

@@ -188,8 +188,9 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
     });
     await page.goto(address);
     const exited = waitFor(() => document.body && document.body.dataset.exitStatus !== undefined, timeout);
-    // Emscripten's runtime keeps the frame loop the program handed the browser in its Browser object.
-    const looping = waitFor(() => window.Browser && window.Browser.mainLoop.func, timeout)
+    // Emscripten's runtime keeps the frame loop the program handed the browser: in
+    // its MainLoop object since 3.1.5x (Debian 13), in Browser.mainLoop before.
+    const looping = waitFor(() => (window.MainLoop || (window.Browser && window.Browser.mainLoop) || {}).func, timeout)
       .then(() => new Promise((resolve) => setTimeout(resolve, leaveAfter)))
       .then(() => 'looping', () => new Promise(() => {}));
     const ended = await Promise.race([

@@ -3,10 +3,10 @@
 # minimal system made once with debootstrap is copied afresh for every run,
 # the commit under test is cloned into the copy, and the quick start's two
 # commands (proof/quick-start) run there as written: as root, and as an ordinary user,
-# for whom root installs what the user is told to install. Runs go in
-# parallel; each system's result is printed at the end. Needs root.
+# for whom root installs what the user is told to install. Runs go side by
+# side; each system's result is printed at the end. Needs root.
 #
-#   proof/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD] [--share DIR]... [--logs DIR] [RELEASE...]
+#   proof/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD] [--share DIR]... [--logs DIR] [--jobs N] [RELEASE...]
 #
 #   RELEASE     bookworm (12) or trixie (13); default: both
 #   --as        only as root, or only as the ordinary user; default: both
@@ -18,6 +18,9 @@
 #               the same path, such as archives a command needs
 #   --logs      keep each run's whole log in DIR; a failed run's whole log is
 #               kept in any case, under FRESH_DEBIAN_CACHE/logs unless DIR is given
+#   --jobs      at most N runs at once; default: one for every four cores this
+#               process may use, so that on a small machine the suites' bounds
+#               on a single run of the program still leave it room
 #
 # Base systems and the packages downloaded into them are kept in
 # FRESH_DEBIAN_CACHE (default /var/cache/raylib-starter-ci), and with --command
@@ -215,6 +218,7 @@ commands=()
 revision=HEAD
 logs=""
 shared_dirs=()
+jobs=$((($(nproc) + 3) / 4))
 while (($# > 0)); do
     case "$1" in
     --as)
@@ -226,6 +230,11 @@ while (($# > 0)); do
         [[ -n "${2:-}" ]] || die "--logs takes a directory"
         logs="$2"
         mkdir -p "$logs"
+        shift 2
+        ;;
+    --jobs)
+        [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || die "--jobs takes a number of runs, 1 or more"
+        jobs="$2"
         shift 2
         ;;
     --commit)
@@ -293,25 +302,37 @@ for pid in "${pids[@]}"; do
 done
 pids=()
 
-say "commit $commit; running: ${commands[*]}"
+say "commit $commit; running, $jobs at a time: ${commands[*]}"
 names=()
+declare -A name_of=() status_of=()
+# Waits for the next run to end and keeps its status under its name.
+reap() {
+    local pid status=0
+    wait -n -p pid || status=$?
+    status_of[${name_of[$pid]}]=$status
+}
 for release in "${releases[@]}"; do
     for who in "${whos[@]}"; do
+        while ((${#names[@]} - ${#status_of[@]} >= jobs)); do
+            reap
+        done
         name="$release-$who"
         mkdir "$runs/$name"
         run_one "$release" "$who" "$runs/$name" "${commands[@]}" >"$runs/$name.log" 2>&1 &
         pids+=($!)
+        name_of[$!]="$name"
         names+=("$name")
     done
+done
+while ((${#status_of[@]} < ${#names[@]})); do
+    reap
 done
 
 failed=0
 # One directory per invocation, so that runs side by side keep their own.
 failed_logs="$cache/logs/$(date -u +%Y%m%dT%H%M%S)-$$"
-for i in "${!names[@]}"; do
-    status=0
-    wait "${pids[$i]}" || status=$?
-    name="${names[$i]}"
+for name in "${names[@]}"; do
+    status="${status_of[$name]}"
     log="${logs:-$failed_logs}/$name.log"
     if ((status == 0)); then
         say "$name: passed"

@@ -1,0 +1,85 @@
+# shellcheck shell=bash
+# Sourced by .ci/run, so that the fresh Debian systems start before its first
+# leg and run beside all of them: fresh_systems_start, then, after the last
+# leg, fresh_systems_report, which prints each job's output and fails if one
+# failed. They share nothing with this machine's legs but the CPU.
+
+# As many jobs at once as fresh-debian.sh runs systems by default: one for
+# every four cores. On a small machine they go one after another, beside the
+# legs here, so that no suite's bound on a single run is spent waiting for a core.
+fresh_systems_slots=$((($(nproc) + 3) / 4))
+fresh_systems_logs=""
+fresh_systems_lanes=()
+# The longest first, so that the lanes end together.
+fresh_systems_jobs=(cross-12 cross-13 quick-start arm64)
+
+# One job: its fresh systems, with its output and its status kept under its name.
+fresh_systems_job() {
+    local cross="scripts/test.sh windows && scripts/test.sh web"
+    local sources args=()
+    sources="$(realpath -m ../shared/third-party)"
+    case "$1" in
+    # The cross targets' own setup on Debian 12, the oldest system the starter supports.
+    cross-12) args=(--as root --command "$cross" 12) ;;
+    # And on 13, where raylib 6.0 builds for the web too: its Emscripten's GLFW has what raylib calls.
+    cross-13)
+        args=(--as root --command "$cross" 13)
+        if [[ -f "$sources/SHA256SUMS" ]]; then
+            args=(--as root --share "$sources" --command "$cross && cd $sources && sha256sum --check --ignore-missing SHA256SUMS &&
+                mkdir -p /tmp/raylib-6.0 && tar -xzf raylib_6.0+ds.orig.tar.gz -C /tmp/raylib-6.0 && cd - >/dev/null &&
+                scripts/test.sh web --raylib /tmp/raylib-6.0/raylib-6.0+ds" 13)
+        fi
+        ;;
+    # The quick start's two commands on Debian 12 and 13, as root and as a user.
+    quick-start) args=() ;;
+    # The arm64 setup the docs give: the suite under qemu and the archive.
+    arm64) args=(--as root --command "dpkg --add-architecture arm64 && apt-get update -qq && scripts/test.sh arm64 && cmake --build --preset arm64 --target package" 12) ;;
+    esac
+    local status=0
+    proof/fresh-debian.sh --jobs "$fresh_systems_slots" "${args[@]}" >"$fresh_systems_logs/$1.log" 2>&1 || status=$?
+    echo "$status" >"$fresh_systems_logs/$1.status"
+}
+
+fresh_systems_end() {
+    local pid
+    for pid in "${fresh_systems_lanes[@]}"; do
+        kill -TERM -- "-$pid" 2>/dev/null || true
+    done
+}
+
+fresh_systems_start() {
+    # What the systems are made with, installed before the legs here need apt too.
+    scripts/setup.sh debootstrap git
+    fresh_systems_logs="$(mktemp -d -t ci-fresh-debian.XXXXXX)"
+    local count=${#fresh_systems_jobs[@]} lane
+    local lanes=$((fresh_systems_slots < count ? fresh_systems_slots : count))
+    echo "ci: fresh Debian systems: ${fresh_systems_jobs[*]}, $lanes at a time, beside the legs here" >&2
+    # Each lane in a process group of its own, so that an early end of CI ends it too.
+    set -m
+    for ((lane = 0; lane < lanes; lane++)); do
+        (
+            for ((i = lane; i < count; i += lanes)); do
+                fresh_systems_job "${fresh_systems_jobs[i]}"
+            done
+        ) &
+        fresh_systems_lanes+=("$!")
+    done
+    set +m
+    trap fresh_systems_end EXIT
+}
+
+fresh_systems_report() {
+    local pid name status failed=0
+    for pid in "${fresh_systems_lanes[@]}"; do
+        wait "$pid" || true
+    done
+    trap - EXIT
+    for name in "${fresh_systems_jobs[@]}"; do
+        status="$(cat "$fresh_systems_logs/$name.status" 2>/dev/null || echo "unknown: it never ended")"
+        echo "ci: the fresh systems' $name job ended with status $status; its output:" >&2
+        cat "$fresh_systems_logs/$name.log" >&2 2>/dev/null || true
+        [[ "$status" == 0 ]] || failed=1
+    done
+    rm -rf "$fresh_systems_logs"
+    return "$failed"
+}

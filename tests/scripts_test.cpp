@@ -369,34 +369,47 @@ TEST_F(Scripts, SetupAsRootLogsAptAndSaysWhatItDid) {
         const char* name;
         std::vector<std::string> environment;
         int exit_code;
-        const char* report;  // a pattern for standard error
+        const char* report;  // a pattern for standard error; its group, if any, is the estimate
+        int estimate;        // the estimate before the time setup has taken so far
     };
-    // The estimate: the time so far (a second may tick), 2 s to start, 0.05 s a package, 20 MB/s
-    // to download and 40 MB/s to unpack.
+    // The estimate: 2 s to start, 0.05 s a package, 20 MB/s to download and 40 MB/s to unpack,
+    // plus the time so far, which a loaded machine can make any number of seconds.
     for (const Case& root_case : {Case{"installs",
                                        {},
                                        0,
-                                       "setup: installing 3 Debian packages, about [78] s; log: build/setup.log\n"
-                                       "setup: installed 3 packages in [0-9]+ s\n"},
+                                       "setup: installing 3 Debian packages, about ([0-9]+) s; log: build/setup.log\n"
+                                       "setup: installed 3 packages in [0-9]+ s\n",
+                                       7},
                                   Case{"installs from apt's cache",
                                        {"CACHED=1"},
                                        0,
-                                       "setup: installing 3 Debian packages, about [56] s; log: build/setup.log\n"
-                                       "setup: installed 3 packages in [0-9]+ s\n"},
+                                       "setup: installing 3 Debian packages, about ([0-9]+) s; log: build/setup.log\n"
+                                       "setup: installed 3 packages in [0-9]+ s\n",
+                                       5},
                                   Case{"fails",
                                        {"APT_FAILS=1"},
                                        1,
                                        "setup: installing .*\n"
                                        "setup: apt-get install failed; the end of build/setup.log:\n"
-                                       "(  .*\n)*  E: Unable to locate package a\n"}}) {
+                                       "(?:  .*\n)*  E: Unable to locate package a\n",
+                                       0}}) {
         SCOPED_TRACE(root_case.name);
         std::vector<std::string> environment = root_case.environment;
         environment.emplace_back("MISSING=libgl-dev");
+        const auto started = std::chrono::steady_clock::now();
         const Outcome outcome = run_script({"scripts/setup.sh"}, environment);
+        const auto taken = std::chrono::ceil<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
 
         EXPECT_EQ(outcome.exit_code, root_case.exit_code);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_TRUE(std::regex_match(outcome.err, std::regex(root_case.report))) << outcome.err;
+        std::smatch report;
+        EXPECT_TRUE(std::regex_match(outcome.err, report, std::regex(root_case.report))) << outcome.err;
+        if (report.size() > 1 && report[1].matched) {
+            const int estimate = std::stoi(report[1].str());
+            EXPECT_GE(estimate, root_case.estimate) << outcome.err;
+            EXPECT_LE(estimate, root_case.estimate + taken.count()) << "setup took " << taken.count() << " s\n"
+                                                                    << outcome.err;
+        }
         EXPECT_NE(read_file((root() / "build" / "setup.log").string()).find("Setting up a\n"), std::string::npos);
     }
 }

@@ -6,12 +6,13 @@
 
 # As many jobs at once as fresh-debian.sh runs systems by default: one for
 # every four cores. On a small machine they go one after another, beside the
-# legs here, so that no suite's bound on a single run is spent waiting for a core.
+# legs here, so that no suite's bound on a single run is spent waiting for a
+# core; once those legs are done, fresh_systems_report takes jobs too.
 fresh_systems_slots=$((($(nproc) + 3) / 4))
 fresh_systems_logs=""
 fresh_systems_lanes=()
 # The longest first, so that the lanes end together.
-fresh_systems_jobs=(cross-12 cross-13 quick-start arm64)
+fresh_systems_jobs=(cross-13 cross-12 quick-start-13-root quick-start-12-root quick-start-13-user quick-start-12-user arm64)
 
 # One job: its fresh systems, with its output and its status kept under its name.
 fresh_systems_job() {
@@ -31,13 +32,32 @@ fresh_systems_job() {
         fi
         ;;
     # The quick start's two commands on Debian 12 and 13, as root and as a user.
-    quick-start) args=() ;;
+    quick-start-*) args=(--as "${1##*-}" "$(cut -d- -f3 <<<"$1")") ;;
     # The arm64 setup the docs give: the suite under qemu and the archive.
     arm64) args=(--as root --command "dpkg --add-architecture arm64 && apt-get update -qq && scripts/test.sh arm64 && cmake --build --preset arm64 --target package" 12) ;;
     esac
     local status=0
-    proof/fresh-debian.sh --jobs "$fresh_systems_slots" "${args[@]}" >"$fresh_systems_logs/$1.log" 2>&1 || status=$?
+    proof/fresh-debian.sh "${args[@]}" >"$fresh_systems_logs/$1.log" 2>&1 || status=$?
     echo "$status" >"$fresh_systems_logs/$1.status"
+}
+
+# The index of the next job in the queue, which the lanes and the report share.
+fresh_systems_take() {
+    local next
+    {
+        flock 9
+        next=$(<"$fresh_systems_logs/next")
+        echo $((next + 1)) >"$fresh_systems_logs/next"
+    } 9>"$fresh_systems_logs/queue.lock"
+    echo "$next"
+}
+
+# Runs the jobs still in the queue, one after another.
+fresh_systems_work() {
+    local next
+    while next="$(fresh_systems_take)" && ((next < ${#fresh_systems_jobs[@]})); do
+        fresh_systems_job "${fresh_systems_jobs[next]}"
+    done
 }
 
 fresh_systems_end() {
@@ -51,17 +71,14 @@ fresh_systems_start() {
     # What the systems are made with, installed before the legs here need apt too.
     scripts/setup.sh debootstrap git
     fresh_systems_logs="$(mktemp -d -t ci-fresh-debian.XXXXXX)"
+    echo 0 >"$fresh_systems_logs/next"
     local count=${#fresh_systems_jobs[@]} lane
     local lanes=$((fresh_systems_slots < count ? fresh_systems_slots : count))
     echo "ci: fresh Debian systems: ${fresh_systems_jobs[*]}, $lanes at a time, beside the legs here" >&2
     # Each lane in a process group of its own, so that an early end of CI ends it too.
     set -m
     for ((lane = 0; lane < lanes; lane++)); do
-        (
-            for ((i = lane; i < count; i += lanes)); do
-                fresh_systems_job "${fresh_systems_jobs[i]}"
-            done
-        ) &
+        fresh_systems_work &
         fresh_systems_lanes+=("$!")
     done
     set +m
@@ -70,6 +87,8 @@ fresh_systems_start() {
 
 fresh_systems_report() {
     local pid name status failed=0
+    echo "ci: this machine's legs are done; the fresh systems' jobs left run here too" >&2
+    fresh_systems_work
     for pid in "${fresh_systems_lanes[@]}"; do
         wait "$pid" || true
     done

@@ -60,11 +60,14 @@ fresh_systems_work() {
     done
 }
 
+# On an early end of CI: a failed fresh run's whole log is kept by fresh-debian.sh, not here.
 fresh_systems_end() {
     local pid
     for pid in "${fresh_systems_lanes[@]}"; do
         kill -TERM -- "-$pid" 2>/dev/null || true
     done
+    wait 2>/dev/null || true
+    rm -rf "$fresh_systems_logs"
 }
 
 fresh_systems_start() {

@@ -120,10 +120,9 @@ std::vector<TracedWindow> top_level_windows(const std::string& trace) {
 
     const std::regex create_pattern(R"(Request\(1\): CreateWindow .*window=(0x[0-9a-f]+) parent=(0x[0-9a-f]+) )"
                                     R"(x=(-?\d+) y=(-?\d+) width=(\d+) height=(\d+) .*class=(\w+))");
-    const std::regex title_pattern(R"(ChangeProperty .*window=(0x[0-9a-f]+) property=0x[0-9a-f]+\("WM_NAME"\) )"
-                                   R"(type=0x[0-9a-f]+\("STRING"\) data='([^']*)')");
-    const std::regex class_pattern(R"(ChangeProperty .*window=(0x[0-9a-f]+) property=0x[0-9a-f]+\("WM_CLASS"\) )"
-                                   R"(type=0x[0-9a-f]+\("STRING"\) data='([^']*)')");
+    const std::regex name_pattern(
+        R"re(ChangeProperty .*window=(0x[0-9a-f]+) property=0x[0-9a-f]+\("(WM_NAME|WM_CLASS)"\) )re"
+        R"(type=0x[0-9a-f]+\("STRING"\) data='([^']*)')");
     const std::regex destroy_pattern(R"(Request\(4\): DestroyWindow window=(0x[0-9a-f]+))");
     const std::regex map_pattern(R"(Request\(8\): MapWindow window=(0x[0-9a-f]+))");
 
@@ -153,13 +152,9 @@ std::vector<TracedWindow> top_level_windows(const std::string& trace) {
             if (TracedWindow* window = find(match[1])) {
                 window->mapped = true;
             }
-        } else if (std::regex_search(line, match, title_pattern)) {
+        } else if (std::regex_search(line, match, name_pattern)) {
             if (TracedWindow* window = find(match[1])) {
-                window->title = match[2];
-            }
-        } else if (std::regex_search(line, match, class_pattern)) {
-            if (TracedWindow* window = find(match[1])) {
-                window->wm_class = match[2];
+                (match[2] == "WM_NAME" ? window->title : window->wm_class) = match[3];
             }
         } else if (std::regex_search(line, match, destroy_pattern)) {
             if (TracedWindow* window = find(match[1])) {

@@ -6,15 +6,13 @@
 # run beside them, from fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-sources="$(realpath -m ../shared/third-party)"
-
 proof/kept-project.sh
 # A raylib for OpenGL 2.1 passes the whole suite on a display that offers 2.1, in a build directory of its own.
 MESA_GL_VERSION_OVERRIDE=2.1 RAYLIB_STARTER_BUILD_SUFFIX=-gl21 scripts/test.sh ci -DRAYLIB_OPENGL_VERSION=2.1
 # The ci suite with Clang, in a build directory of its own.
 scripts/setup.sh clang
 CC=clang CXX=clang++ RAYLIB_STARTER_BUILD_SUFFIX=-clang scripts/test.sh ci
-proof/raylib-matrix.sh "$sources"
+proof/raylib-matrix.sh ../shared/third-party
 
 # The starter grown into a small game, on every target.
 proof/grown-game.sh

@@ -24,12 +24,13 @@ fresh_systems_job() {
     cross-12) args=(--as root --command "$cross" 12) ;;
     # And on 13, where raylib 6.0 builds for the web too: its Emscripten's GLFW has what raylib calls.
     cross-13)
-        args=(--as root --command "$cross" 13)
         if [[ -f "$sources/SHA256SUMS" ]]; then
-            args=(--as root --share "$sources" --command "$cross && cd $sources && sha256sum --check --ignore-missing SHA256SUMS &&
+            args=(--share "$sources")
+            cross+=" && cd $sources && sha256sum --check --ignore-missing SHA256SUMS &&
                 mkdir -p /tmp/raylib-6.0 && tar -xzf raylib_6.0+ds.orig.tar.gz -C /tmp/raylib-6.0 && cd - >/dev/null &&
-                scripts/test.sh web --raylib /tmp/raylib-6.0/raylib-6.0+ds" 13)
+                scripts/test.sh web --raylib /tmp/raylib-6.0/raylib-6.0+ds"
         fi
+        args+=(--as root --command "$cross" 13)
         ;;
     # The quick start's two commands on Debian 12 and 13, as root and as a user.
     quick-start-*) args=(--as "${1##*-}" "$(cut -d- -f3 <<<"$1")") ;;

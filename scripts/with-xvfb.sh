@@ -12,14 +12,15 @@ Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/nu
 xvfb_pid=$!
 # The server's own exit status, on being stopped, is not the command's.
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$display_file" "$runtime_dir"' EXIT
-for _ in $(seq 100); do
+# As long as the tests' own servers may take: on a busy disk, it can be seconds.
+for _ in $(seq 600); do
     if [[ -s "$display_file" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
         break
     fi
     sleep 0.05
 done
 if [[ ! -s "$display_file" ]]; then
-    echo "with-xvfb: Xvfb did not start" >&2
+    echo "with-xvfb: Xvfb did not start within 30 s" >&2
     exit 1
 fi
 

@@ -46,4 +46,11 @@ function(host_tests program)
     add_test(NAME host_tests_setup COMMAND ${HOST_TESTS_SETUP})
     set_tests_properties(host_tests_setup PROPERTIES FIXTURES_SETUP host_tests_setup LABELS "${HOST_TESTS_LABEL}")
   endif()
+  if(HOST_TESTS_CLEANUP)
+    add_test(NAME host_tests_cleanup COMMAND ${HOST_TESTS_CLEANUP})
+    # Only the suite's first case needs the setup; the others need that
+    # case (program_ends), so the cleanup follows them too.
+    set_tests_properties(host_tests_cleanup PROPERTIES FIXTURES_CLEANUP "host_tests_setup;program_ends"
+                                                       LABELS "${HOST_TESTS_LABEL}")
+  endif()
 endfunction()

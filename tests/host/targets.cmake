@@ -1,6 +1,7 @@
 # For each cross-built target: the gtest filter of the suite's cases that
 # mean the same there (HOST_TESTS_FILTER), the label its tests carry
-# (HOST_TESTS_LABEL), and a command run once before them (HOST_TESTS_SETUP).
+# (HOST_TESTS_LABEL), and commands run once before and after them
+# (HOST_TESTS_SETUP, HOST_TESTS_CLEANUP).
 if(WIN32)
   # wine's C runtime leaves standard output unbuffered on a device such as
   # /dev/full or /dev/null, which also holds a closed stream
@@ -9,8 +10,12 @@ if(WIN32)
   # case preloads a Linux library.
   set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Default:*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*ShortBuffer:FatalRaylibLog.*")
   set(HOST_TESTS_LABEL windows)
-  # The wine prefix is made before the tests, whose output must be the program's alone.
-  set(HOST_TESTS_SETUP "${CMAKE_CROSSCOMPILING_EMULATOR}" --prepare)
+  # The wine prefix is made before the tests, whose output must be the
+  # program's alone, and its desktop is held from before the first case to
+  # after the last.
+  set(wine_desktop "${CMAKE_CURRENT_LIST_DIR}/wine-desktop.sh")
+  set(HOST_TESTS_SETUP "${wine_desktop}" hold "${CMAKE_BINARY_DIR}/wine-desktop.pid" "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  set(HOST_TESTS_CLEANUP "${wine_desktop}" release "${CMAKE_BINARY_DIR}/wine-desktop.pid")
 elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   # stdbuf cannot reach the program's own C library, so of the
   # undeliverable-output rows only those with the stream's default buffering

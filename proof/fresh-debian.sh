@@ -6,7 +6,7 @@
 # for whom root installs what the user is told to install. Runs go side by
 # side; each system's result is printed at the end. Needs root.
 #
-#   proof/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD] [--share DIR]... [--logs DIR] [--jobs N] [RELEASE...]
+#   proof/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD | --then CMD] [--share DIR]... [--logs DIR] [--jobs N] [RELEASE...]
 #
 #   RELEASE     bookworm (12) or trixie (13); default: both
 #   --as        only as root, or only as the ordinary user; default: both
@@ -14,6 +14,8 @@
 #   --command   run CMD in the clone as root instead of the README's commands,
 #               and report its wall time and the lines it wrote besides the
 #               program's own (its line and raylib's log)
+#   --then      after the quick start's commands as root, run CMD in the same
+#               system, reported as --command's is
 #   --share     bring the host's directory DIR into each system, read-only, at
 #               the same path, such as archives a command needs
 #   --logs      keep each run's whole log in DIR; a failed run's whole log is
@@ -23,9 +25,10 @@
 #               on a single run of the program still leave it room
 #
 # Base systems and the packages downloaded into them are kept in
-# FRESH_DEBIAN_CACHE (default /var/cache/raylib-starter-ci), and with --command
-# the compiler cache of each release too. The mirror is
-# the one this machine's own apt sources name.
+# FRESH_DEBIAN_CACHE (default /var/cache/raylib-starter-ci), and for the
+# builds of --command and --then the compiler cache of each release too (not
+# the quick start's, whose first build is a newcomer's). The mirror is the
+# one this machine's own apt sources name.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -80,20 +83,20 @@ inside() {
     # Recursive, so that /dev/pts comes too: programs that need a terminal get one.
     mount --rbind /dev "$root/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-    # A command's builds share one compiler cache per release; the quick
-    # start's builds stay as a newcomer's first ones are.
-    if [[ -n "${SHARED_CCACHE:-}" ]]; then
-        mkdir -p "$SHARED_CCACHE/$release" "$root/root/.cache/ccache"
-        mount --bind "$SHARED_CCACHE/$release" "$root/root/.cache/ccache"
-    fi
     local shared
     for shared in ${SHARED_DIRS:-}; do
         mkdir -p "$root$shared"
         mount --bind -o ro "$shared" "$root$shared"
     done
 
-    local command told start status
+    local command told start status step=0
     for command in "$@"; do
+        # From this step on, the builds share one compiler cache per release;
+        # the quick start's stay as a newcomer's first ones are.
+        if [[ -n "${SHARED_CCACHE:-}" ]] && ((step++ == SHARED_CCACHE_FROM)); then
+            mkdir -p "$SHARED_CCACHE/$release" "$root/root/.cache/ccache"
+            mount --bind "$SHARED_CCACHE/$release" "$root/root/.cache/ccache"
+        fi
         echo "# step as $who: $command"
         start=$EPOCHREALTIME
         status=0
@@ -247,10 +250,11 @@ while (($# > 0)); do
         shared_dirs+=("$(cd "$2" && pwd)")
         shift 2
         ;;
-    --command)
-        [[ -n "${2:-}" ]] || die "--command takes a command"
-        commands=("$2")
-        command_given=1
+    --command | --then)
+        [[ -n "${2:-}" ]] || die "$1 takes a command"
+        [[ -z "${command_given:-}" ]] || die "--command and --then are given once, and not together"
+        command_given="$1"
+        given_command="$2"
         whos=(root)
         shift 2
         ;;
@@ -264,7 +268,7 @@ done
 "$repo/scripts/setup.sh" debootstrap git
 
 commit="$(git -C "$repo" rev-parse --verify "$revision^{commit}")" || die "no commit $revision here"
-if ((${#commands[@]} == 0)); then
+if [[ "${command_given:-}" != --command ]]; then
     # The quick start's two commands, one a line, as the commit under test gives them.
     mapfile -t commands < <(git -C "$repo" show "$commit:proof/quick-start")
     ((${#commands[@]} > 0)) || die "found no commands in proof/quick-start"
@@ -273,7 +277,8 @@ fi
 # The runs' namespaces get them through the environment.
 export SHARED_DIRS="${shared_dirs[*]}"
 if [[ -n "${command_given:-}" ]]; then
-    export SHARED_CCACHE="$cache/ccache"
+    export SHARED_CCACHE="$cache/ccache" SHARED_CCACHE_FROM=${#commands[@]}
+    commands+=("$given_command")
 fi
 runs="$(mktemp -d)"
 pids=()

@@ -12,7 +12,7 @@ fresh_systems_slots=$((($(nproc) + 3) / 4))
 fresh_systems_logs=""
 fresh_systems_lanes=()
 # The longest first, so that the lanes end together.
-fresh_systems_jobs=(cross-13 cross-12 quick-start-13-root quick-start-12-root quick-start-13-user quick-start-12-user arm64)
+fresh_systems_jobs=(root-13 root-12 arm64-12 user-13 user-12)
 
 # One job: its fresh systems, with its output and its status kept under its name.
 fresh_systems_job() {
@@ -20,22 +20,23 @@ fresh_systems_job() {
     local sources args=()
     sources="$(realpath -m ../shared/third-party)"
     case "$1" in
-    # The cross targets' own setup on Debian 12, the oldest system the starter supports.
-    cross-12) args=(--as root --command "$cross" 12) ;;
+    # As root: the quick start, then the cross targets' own setup and suites in
+    # the same system, on Debian 12, the oldest system the starter supports.
+    root-12) args=(--then "$cross" 12) ;;
     # And on 13, where raylib 6.0 builds for the web too: its Emscripten's GLFW has what raylib calls.
-    cross-13)
+    root-13)
         if [[ -f "$sources/SHA256SUMS" ]]; then
             args=(--share "$sources")
             cross+=" && cd $sources && sha256sum --check --ignore-missing SHA256SUMS &&
                 mkdir -p /tmp/raylib-6.0 && tar -xzf raylib_6.0+ds.orig.tar.gz -C /tmp/raylib-6.0 && cd - >/dev/null &&
                 scripts/test.sh web --raylib /tmp/raylib-6.0/raylib-6.0+ds"
         fi
-        args+=(--as root --command "$cross" 13)
+        args+=(--then "$cross" 13)
         ;;
-    # The quick start's two commands on Debian 12 and 13, as root and as a user.
-    quick-start-*) args=(--as "${1##*-}" "$(cut -d- -f3 <<<"$1")") ;;
+    # The quick start's two commands as a user, on a system of its own.
+    user-*) args=(--as user "${1#user-}") ;;
     # The arm64 setup the docs give: the suite under qemu and the archive.
-    arm64) args=(--as root --command "dpkg --add-architecture arm64 && apt-get update -qq && scripts/test.sh arm64 && cmake --build --preset arm64 --target package" 12) ;;
+    arm64-12) args=(--as root --command "dpkg --add-architecture arm64 && apt-get update -qq && scripts/test.sh arm64 && cmake --build --preset arm64 --target package" 12) ;;
     esac
     local status=0
     proof/fresh-debian.sh "${args[@]}" >"$fresh_systems_logs/$1.log" 2>&1 || status=$?

@@ -23,6 +23,7 @@
 // never runs there.
 #pragma once
 
+#include "platform.hpp"
 #include "raylib.h"
 
 #ifdef __EMSCRIPTEN__
@@ -35,6 +36,7 @@ void run_frame_loop(Frame frame) {
     static Frame kept = frame;
     emscripten_set_main_loop([] { kept(); }, 0, 1);
 #else
+    platform::keep_gamepad_library();
     SetTargetFPS(60);
     while (!WindowShouldClose()) {
         frame();

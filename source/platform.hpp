@@ -1,5 +1,6 @@
 // The few functions that differ between POSIX systems and Windows, each in
-// its two forms: the standard streams, and the program's own directory.
+// its two forms: the standard streams, the gamepad library, and the
+// program's own directory.
 #pragma once
 
 #include <fcntl.h>
@@ -44,6 +45,12 @@ inline void use_binary_standard_streams() {
 inline void lock_stream(std::FILE* stream) { _lock_file(stream); }
 inline void unlock_stream(std::FILE* stream) { _unlock_file(stream); }
 
+// GLFW frees XInput as the window closes. Once a frame has polled the
+// gamepads, wine's XInput runs a thread of its own in the library, which may
+// still be running as the library is unmapped, and faults ("Unhandled page
+// fault"). A reference of the program's own keeps it mapped to the end.
+inline void keep_gamepad_library() { static_cast<void>(LoadLibraryW(L"xinput1_4.dll")); }
+
 inline std::filesystem::path program_file() {
     std::wstring path(32768, L'\0');
     path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
@@ -71,6 +78,8 @@ inline void hold_closed_standard_descriptors() {
 
 // POSIX streams write bytes as they are.
 inline void use_binary_standard_streams() {}
+
+inline void keep_gamepad_library() {}
 
 inline void lock_stream(std::FILE* stream) { flockfile(stream); }
 inline void unlock_stream(std::FILE* stream) { funlockfile(stream); }

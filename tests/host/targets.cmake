@@ -14,8 +14,9 @@ if(WIN32)
   # program's alone, and its desktop is held from before the first case to
   # after the last.
   set(wine_desktop "${CMAKE_CURRENT_LIST_DIR}/wine-desktop.sh")
-  set(HOST_TESTS_SETUP "${wine_desktop}" hold "${CMAKE_BINARY_DIR}/wine-desktop.pid" "${CMAKE_CROSSCOMPILING_EMULATOR}")
-  set(HOST_TESTS_CLEANUP "${wine_desktop}" release "${CMAKE_BINARY_DIR}/wine-desktop.pid")
+  set(wine_desktop_pid "${CMAKE_BINARY_DIR}/wine-desktop.pid")
+  set(HOST_TESTS_SETUP "${wine_desktop}" hold "${wine_desktop_pid}" "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  set(HOST_TESTS_CLEANUP "${wine_desktop}" release "${wine_desktop_pid}")
 elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   # stdbuf cannot reach the program's own C library, so of the
   # undeliverable-output rows only those with the stream's default buffering

@@ -79,10 +79,10 @@ inline void hold_closed_standard_descriptors() {
 // POSIX streams write bytes as they are.
 inline void use_binary_standard_streams() {}
 
-inline void keep_gamepad_library() {}
-
 inline void lock_stream(std::FILE* stream) { flockfile(stream); }
 inline void unlock_stream(std::FILE* stream) { funlockfile(stream); }
+
+inline void keep_gamepad_library() {}
 
 inline std::filesystem::path program_file() {
     std::error_code ignored;

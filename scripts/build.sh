@@ -4,11 +4,14 @@
 # from its cache. Configure's status lines go to build/<preset>/configure.log,
 # so that only its notes, warnings and errors show; ninja's progress line
 # shows only on a terminal, and a build with nothing to do prints nothing.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/build-lock.sh
 preset="$1"
 shift
 dir="build/$preset${RAYLIB_STARTER_BUILD_SUFFIX:-}"
+lock_build_folder "$dir"
 
 needs_configure() {
     [[ -f "$dir/build.ninja" && -f "$dir/CMakeCache.txt" ]] || return 0
@@ -22,17 +25,17 @@ needs_configure() {
 
 if needs_configure "$@"; then
     mkdir -p "$dir"
-    if ! cmake --preset "$preset" "$@" >"$dir/configure.log"; then
+    if ! cmake --preset "$preset" "$@" >"$dir/configure.log" 9>&-; then
         echo "build: configuring $preset failed; its full output is in $dir/configure.log" >&2
         exit 1
     fi
 fi
 
 if [[ -t 2 && -z "${CI:-}" ]]; then
-    if cmake --build --preset "$preset" -- -n | grep -qx 'ninja: no work to do\.'; then
+    if cmake --build --preset "$preset" -- -n 9>&- | grep -qx 'ninja: no work to do\.'; then
         exit 0
     fi
-    cmake --build --preset "$preset" >&2
+    cmake --build --preset "$preset" >&2 9>&-
 else
-    cmake --build --preset "$preset" -- --quiet | sed '/^ninja: no work to do\.$/d' >&2
+    cmake --build --preset "$preset" -- --quiet 9>&- | sed '/^ninja: no work to do\.$/d' >&2
 fi

@@ -2,6 +2,7 @@
 # Runs every quality check CI runs, stopping at the first that finds
 # something: formatting, a warnings-as-errors build, clang-tidy, cppcheck,
 # the tests under the sanitizers, and last the tests of the hardened build.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 # Every check talks to standard error: nothing here is the program's own output.
 exec >&2

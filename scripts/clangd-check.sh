@@ -8,6 +8,7 @@
 #
 # Usage: scripts/clangd-check.sh [PRESET...]
 # Environment: CLANGD, the clangd to use instead of the newest on PATH.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # gdb, with a display for the program it debugs: the user's, or a private
 # Xvfb when there is none. The editor's debugger runs this in place of gdb.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 
 if [[ -n "${DISPLAY:-}" ]]; then

@@ -5,6 +5,7 @@
 # Mesa's softpipe draws, since llvmpipe's JIT spins under qemu and does not
 # end on SIGTERM; a run still going after ARM64_RUN_SECONDS (default 60) is
 # ended with SIGKILL, with everything it started.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 
 qemu="$(command -v qemu-aarch64-static || command -v qemu-aarch64 || true)"

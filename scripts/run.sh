@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the program; arguments are passed on to it. Only
-# the program writes to standard output: everything else goes to standard
-# error. Without a display the program runs under a private Xvfb.
-# With --windows first, it is the Windows build, run under wine; with --arm64,
-# the 64-bit Arm Linux build, run under qemu. With --web, it builds the web
-# page instead, as the quick build for edit and reload (web-dev), and serves
-# it on loopback until Ctrl-C.
+# Sets up, builds and runs the program: scripts/run.sh [TARGET] [-- ARGUMENTS...],
+# with the program's own arguments after --. Only the program writes to
+# standard output: everything else goes to standard error. Without a display
+# the program runs under a private Xvfb.
+# TARGET --windows is the Windows build, run under wine; --arm64, the 64-bit
+# Arm Linux build, run under qemu. --web builds the web page instead, as the
+# quick build for edit and reload (web-dev), and serves it on loopback until
+# Ctrl-C.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -26,10 +28,20 @@ case "${1:-}" in
     launcher=(scripts/qemu-run.sh)
     ;;
 --web)
+    shift
     preset=web-dev
     setup_options=(--web)
     ;;
 esac
+# A mistyped target would otherwise run the Linux program with it as an argument.
+if (($# > 0)); then
+    if [[ "$1" != -- ]]; then
+        echo "run: unknown argument \"$1\"; use scripts/run.sh [--windows | --arm64 | --web] [-- ARGUMENTS...]," \
+            "with the program's own arguments after --" >&2
+        exit 2
+    fi
+    shift
+fi
 
 scripts/setup.sh "${setup_options[@]}" >&2
 # The tests are left out until scripts/test.sh asks for them and their packages.

@@ -11,6 +11,7 @@
 # and of any other Debian packages named.
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config ccache libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev
@@ -167,6 +168,8 @@ update_lists() {
 }
 
 export DEBIAN_FRONTEND=noninteractive
+# apt may take Ctrl-C as a clean end of its own; setup stops all the same.
+trap 'say "interrupted; nothing more is installed"; exit 130' INT TERM
 started=$SECONDS
 status "setup: reading the package lists"
 : >"$log"
@@ -175,9 +178,12 @@ install=(apt-get install -y --no-install-recommends -o "DPkg::Lock::Timeout=$loc
 # The estimate, from what is left to do: the archives still to download
 # (those in apt's cache are not), and the packages to unpack and set up,
 # by count and by size. Its figures were taken on Debian 12 and 13.
-mapfile -t to_install < <("${install[@]}" --simulate 2>>"$log" | sed -n 's/^Inst \([^ ]*\)\( \[[^]]*\]\)\{0,1\} (\([^ ]*\) .*/\1=\3/p')
+# A package apt cannot install, such as a mistyped name, fails here, and says so.
+simulated="$("${install[@]}" --simulate 2>>"$log")" || failed "apt-get install"
+mapfile -t to_install < <(sed -n 's/^Inst \([^ ]*\)\( \[[^]]*\]\)\{0,1\} (\([^ ]*\) .*/\1=\3/p' <<<"$simulated")
 count=${#to_install[@]}
-download=$("${install[@]}" --print-uris -qq 2>>"$log" | awk '{ bytes += $3 } END { print bytes + 0 }')
+download=$("${install[@]}" --print-uris -qq 2>>"$log" | awk '{ bytes += $3 } END { print bytes + 0 }') ||
+    failed "apt-get install"
 unpacked=0
 if ((count > 0)); then
     unpacked=$(apt-cache show --no-all-versions "${to_install[@]}" 2>>"$log" | awk '/^Installed-Size:/ { kb += $2 } END { print kb + 0 }')

@@ -6,11 +6,21 @@
 # --raylib PATH runs them against the raylib at PATH: a source tree, or the
 # prefix of an installed raylib; its build goes to build/<preset>-raylib-<name>.
 # Arguments of the form -DNAME=VALUE are passed on to the configure.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+# The test presets' names, once cmake is there to list them.
+test_presets() {
+    if command -v cmake >/dev/null; then
+        cmake --list-presets=test | sed -n 's/^  "\([^"]*\)".*/\1/p'
+    fi
+}
 usage() {
-    echo "usage: scripts/test.sh [PRESET] [--raylib SOURCE_TREE_OR_PREFIX] [-DNAME=VALUE...]" >&2
+    local names
+    mapfile -t names < <(test_presets)
+    echo "test: $1; use scripts/test.sh [PRESET] [--raylib SOURCE_TREE_OR_PREFIX] [-DNAME=VALUE...]" \
+        "${names[*]:+with PRESET one of: ${names[*]}}" >&2
     exit 2
 }
 preset=dev
@@ -19,7 +29,7 @@ configure=()
 while (($# > 0)); do
     case "$1" in
     --raylib)
-        (($# >= 2)) || usage
+        (($# >= 2)) || usage "--raylib needs a path"
         raylib="$2"
         shift 2
         ;;
@@ -27,7 +37,7 @@ while (($# > 0)); do
         configure+=("$1")
         shift
         ;;
-    -*) usage ;;
+    -*) usage "unknown option $1" ;;
     *)
         preset="$1"
         shift
@@ -37,7 +47,7 @@ done
 
 check_preset() {
     local names
-    mapfile -t names < <(cmake --list-presets=test | sed -n 's/^  "\([^"]*\)".*/\1/p')
+    mapfile -t names < <(test_presets)
     if [[ " ${names[*]} " != *" $preset "* ]]; then
         echo "test: there is no test preset named \"$preset\"; use one of: ${names[*]}" >&2
         exit 2
@@ -77,11 +87,15 @@ else
     scripts/setup.sh "${setup_options[@]}"
     check_preset
 fi
+# The build and its tests, with nobody else's run in the folder meanwhile.
+source scripts/build-lock.sh
+dir="build/$preset${RAYLIB_STARTER_BUILD_SUFFIX:-}"
+lock_build_folder "$dir"
 scripts/build.sh "$preset" -DBUILD_TESTING=ON "${configure[@]}"
 # A prefix without a usable raylib would quietly fall back to the pinned one.
-configure_log="build/$preset${RAYLIB_STARTER_BUILD_SUFFIX:-}/configure.log"
+configure_log="$dir/configure.log"
 if [[ -n "$prefix" ]] && ! grep "^-- raylib: .*, installed, " "$configure_log" | grep -qF -- "$prefix/"; then
     echo "test: no shared raylib was found under $prefix (as a CMake package or by pkg-config)" >&2
     exit 1
 fi
-ctest --preset "$preset" >&2
+ctest --preset "$preset" >&2 9>&-

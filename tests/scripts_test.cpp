@@ -46,8 +46,9 @@ protected:
         fs::create_directories(bin_);
         fs::copy(fs::path(SOURCE_DIR) / "scripts", root_ / "scripts");
         fs::copy_file(fs::path(SOURCE_DIR) / "CMakePresets.json", root_ / "CMakePresets.json");
-        for (const char* tool : {"bash", "dirname", "sort", "comm", "sed", "grep", "find", "mkdir", "tail", "cat",
-                                 "apt-config", "mktemp", "seq", "sleep", "rm", "readlink", "awk"}) {
+        for (const char* tool :
+             {"bash",       "dirname", "sort", "comm",  "sed", "grep",     "find", "mkdir", "tail",     "cat",
+              "apt-config", "mktemp",  "seq",  "sleep", "rm",  "readlink", "awk",  "flock", "realpath", "tr"}) {
             const std::string real = find_tool(tool);
             ASSERT_FALSE(real.empty()) << tool << " is not installed";
             fs::create_symlink(real, bin_ / tool);
@@ -56,7 +57,8 @@ protected:
         fs::create_symlink(find_tool("basename"), bin_ / "basename");
         stand_in("cmake", note + "case \"$1\" in --list-presets*) exec " CMAKE_PATH " \"$@\" ;; esac\n" +
                               "echo \"cmake chatter\"\n");
-        stand_in("ctest", note + "echo \"100% tests passed\"\n");
+        stand_in("ctest", note + "sleep \"${CTEST_SECONDS:-0}\"\necho \"ctest ended\" >>" + calls_.string() +
+                              "\necho \"100% tests passed\"\n");
         // Every package is installed but those in MISSING.
         stand_in("dpkg-query", note +
                                    "for p in \"${@:3}\"; do [[ \" $MISSING \" == *\" $p \"* ]] || "
@@ -69,6 +71,9 @@ protected:
                  "*) echo \"dpkg $*\" >&2; exit 1 ;; esac\n");
         stand_in("apt-get",
                  note +
+                     // A package that apt knows nothing of, as APT_UNKNOWN names it, fails every install.
+                     "[[ \" $* \" == *\" install \"* && -n \"${APT_UNKNOWN:-}\" ]] && "
+                     "{ echo \"E: Unable to locate package $APT_UNKNOWN\" >&2; exit 100; }\n"
                      "case \" $* \" in *\" --simulate \"*) printf 'Inst a (1 Debian:12 [amd64])\\n"
                      "Inst b [0.9] (1 Debian:12 [amd64])\\nInst c:arm64 (2 Debian:12 [arm64])\\n'; exit ;; esac\n"
                      // 40 MB to download, unless the archives are in apt's cache.
@@ -90,7 +95,7 @@ protected:
         write_file(root_ / "build" / "dev" / "CMakeCache.txt", "");
         write_file(root_ / "build" / "dev" / "program",
                    "#!/usr/bin/env bash\nprintf '" + console_line.substr(0, console_line.size() - 1) +
-                       "\\n'\necho 'INFO: raylib log' >&2\nsleep \"${APP_SECONDS:-0}\"\n",
+                       "\\n'\necho 'INFO: raylib log' >&2\necho \"arguments: $*\" >&2\nsleep \"${APP_SECONDS:-0}\"\n",
                    fs::perms(0755));
         // An ordinary user must be able to read and run the copy.
         for (const fs::path& directory : {scratch_.path(), root_, bin_}) {
@@ -238,6 +243,100 @@ TEST_F(Scripts, RunShSaysOnceThatAProgramIsStillRunningUnderThePrivateXvfb) {
         EXPECT_EQ(notes, run_case.notes) << outcome.err;
         EXPECT_NE(outcome.err.find("private Xvfb; Ctrl+C stops it\n"), std::string::npos) << outcome.err;
     }
+}
+
+// The program's own arguments come after --; anything else is a mistake,
+// refused before any setup or build rather than run as the Linux program.
+TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit_code;
+        const char* report;  // a pattern for standard error
+    };
+    const std::string refused =
+        "run: unknown argument \"([^\"]+)\"; use scripts/run.sh \\[--windows \\| --arm64 \\| "
+        "--web\\] \\[-- ARGUMENTS...\\], with the program's own arguments after --\n";
+    for (const Case& run_case : {Case{{"--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
+                                 Case{{"--wndows"}, 2, refused.c_str()}, Case{{"an-argument"}, 2, refused.c_str()}}) {
+        std::vector<std::string> command{"scripts/run.sh"};
+        command.insert(command.end(), run_case.arguments.begin(), run_case.arguments.end());
+        SCOPED_TRACE(command.back());
+        fs::remove(scratch() / "calls.log");
+
+        const Outcome outcome = run_script(command, {"DISPLAY=:1"});
+
+        EXPECT_EQ(outcome.exit_code, run_case.exit_code) << outcome.err;
+        EXPECT_TRUE(std::regex_match(outcome.err, std::regex(run_case.report))) << outcome.err;
+        if (run_case.exit_code != 0) {
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(calls(), "") << "it went on to set up or build";
+        }
+    }
+}
+
+// Started with sh, the scripts run themselves under bash.
+TEST_F(Scripts, RunShStartedWithShRunsUnderBash) {
+    Launch launch = script_launch({"scripts/run.sh"}, {"DISPLAY=:1"});
+    launch.command.insert(launch.command.begin(), find_tool("sh"));
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, console_line);
+}
+
+TEST_F(Scripts, TestShRefusesAnUnknownOptionNamingThePresets) {
+    const Outcome outcome = run_script({"scripts/test.sh", "--windows"});
+
+    EXPECT_EQ(outcome.exit_code, 2);
+    const std::regex report(
+        "test: unknown option --windows; use scripts/test.sh \\[PRESET\\] .* with PRESET one of: "
+        "dev( [a-z0-9-]+)*\n");
+    EXPECT_TRUE(std::regex_match(outcome.err, report)) << outcome.err;
+    EXPECT_EQ(calls().find("dpkg-query"), std::string::npos) << "setup ran:\n" << calls();
+}
+
+// Two runs in one build folder: the second says whose run it waits for, and
+// starts only once that one has ended.
+TEST_F(Scripts, ASecondTestShInTheSameBuildWaitsForTheFirstAndNamesIt) {
+    Launch launch = script_launch({"scripts/test.sh"}, {"CTEST_SECONDS=2"});
+    const std::string test_sh = launch.command.back();
+    launch.command = {find_tool("bash"), "-c",
+                      "\"$0\" & first=$!; sleep 0.5; \"$0\"; second=$?; wait \"$first\"; "
+                      "echo \"first=$first $? second=$second\"",
+                      test_sh};
+
+    const Outcome outcome = run(launch);
+
+    std::smatch statuses;
+    ASSERT_TRUE(std::regex_search(outcome.out, statuses, std::regex("first=([0-9]+) 0 second=0\n")))
+        << outcome.out << outcome.err;
+    EXPECT_NE(outcome.err.find("build: build/dev is in use by process " + statuses[1].str() + " ("), std::string::npos)
+        << outcome.err;
+    // The second run's tests began after the first's had ended.
+    std::vector<std::string> tests;
+    for (const std::string& line : lines_of(calls())) {
+        if (line.rfind("ctest", 0) == 0) {
+            tests.push_back(line);
+        }
+    }
+    EXPECT_EQ(tests,
+              (std::vector<std::string>{"ctest --preset dev", "ctest ended", "ctest --preset dev", "ctest ended"}));
+}
+
+// A package apt cannot install stops setup with apt's own reason.
+TEST_F(Scripts, SetupAsRootSaysWhyAnUnknownPackageFails) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "installing takes root";
+    }
+    const Outcome outcome = run_script({"scripts/setup.sh", "hello-nonexistent-pkg"},
+                                       {"MISSING=hello-nonexistent-pkg", "APT_UNKNOWN=hello-nonexistent-pkg"});
+
+    EXPECT_EQ(outcome.exit_code, 1);
+    const std::regex report(
+        "setup: apt-get install failed; the end of build/setup.log:\n"
+        "(?:  .*\n)*  E: Unable to locate package hello-nonexistent-pkg\n");
+    EXPECT_TRUE(std::regex_match(outcome.err, report)) << outcome.err;
 }
 
 enum class Lists : std::uint8_t { Empty, Fresh, Stale };

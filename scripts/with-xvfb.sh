@@ -6,12 +6,22 @@
 # nowhere and says nothing.
 set -euo pipefail
 
-display_file="$(mktemp)"
-runtime_dir="$(mktemp -d)"
+# The server's own exit status, on being stopped, is not the command's. The
+# cleanup knows its folder's name before the folder is made, so that a
+# signal in between leaves nothing behind. A name in use is not ours to remove.
+work="${TMPDIR:-/tmp}/with-xvfb.$$.$RANDOM$RANDOM" xvfb_pid=""
+trap 'if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+      rm -rf "$work"' EXIT
+if ! mkdir -m 0700 "$work"; then
+    trap - EXIT
+    echo "with-xvfb: cannot make the folder $work" >&2
+    exit 1
+fi
+display_file="$work/display"
+runtime_dir="$work/runtime"
+mkdir -m 0700 "$runtime_dir"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-# The server's own exit status, on being stopped, is not the command's.
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$display_file" "$runtime_dir"' EXIT
 # As long as the tests' own servers may take: on a busy disk, it can be seconds.
 for _ in $(seq 600); do
     if [[ -s "$display_file" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then

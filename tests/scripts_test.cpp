@@ -90,7 +90,7 @@ protected:
         stand_in("apt-cache",
                  note + "for p in \"${@:3}\"; do printf 'Package: %s\\nInstalled-Size: 40960\\n\\n' \"$p\"; done\n");
         // Like Xvfb, it reports its display and ends with status 0 when it is told to stop.
-        stand_in("Xvfb", "trap 'exit 0' TERM\necho 7 >&\"$2\"\nsleep 60 &\nwait\n");
+        stand_in("Xvfb", "trap 'kill $!; exit 0' TERM\necho 7 >&\"$2\"\nsleep 60 &\nwait\n");
         write_file(root_ / "build" / "dev" / "build.ninja", "");
         write_file(root_ / "build" / "dev" / "CMakeCache.txt", "");
         write_file(root_ / "build" / "dev" / "program",
@@ -337,6 +337,39 @@ TEST_F(Scripts, SetupAsRootSaysWhyAnUnknownPackageFails) {
         "setup: apt-get install failed; the end of build/setup.log:\n"
         "(?:  .*\n)*  E: Unable to locate package hello-nonexistent-pkg\n");
     EXPECT_TRUE(std::regex_match(outcome.err, report)) << outcome.err;
+}
+
+// A test program ended by Ctrl-C in the middle of a case leaves neither its
+// temporary files nor the processes it started: here this very program, in
+// the case above, while run.sh runs a program under its Xvfb stand-in.
+TEST_F(Scripts, ATestProgramEndedByCtrlCLeavesNothingBehind) {
+    const fs::path temporary = scratch() / "tmp";
+    fs::create_directories(temporary);
+    Launch launch;
+    launch.command = {
+        find_tool("bash"), "-c",
+        // Job control, so that the test in the background takes SIGINT as from a terminal.
+        "set -m\n\"$0\" --gtest_filter=Scripts.RunShSaysOnce* >/dev/null 2>&1 & test=$!\n"
+        // A run under the private Xvfb is on once with-xvfb.sh has made its folder.
+        "for _ in $(seq 200); do compgen -G \"$TMPDIR/with-xvfb.*\" >/dev/null && break; sleep 0.05; done\n"
+        "kill -INT \"$test\"; wait \"$test\"; echo \"$?\"",
+        fs::read_symlink("/proc/self/exe").string()};
+    launch.environment = {"TMPDIR=" + temporary.string()};
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.out, "130\n") << "the test program did not end by the signal\n" << outcome.err;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temporary)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{});
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string environment = read_file((entry.path() / "environ").string());
+        EXPECT_EQ(environment.find("TMPDIR=" + temporary.string() + '\0'), std::string::npos)
+            << "process " << entry.path().filename()
+            << " is still running: " << read_file((entry.path() / "cmdline").string());
+    }
 }
 
 enum class Lists : std::uint8_t { Empty, Fresh, Stale };

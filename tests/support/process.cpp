@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "app_command.hpp"
+#include "leftovers.hpp"
 #include "x_server.hpp"
 
 namespace apptest {
@@ -31,14 +32,20 @@ namespace {
 // A temporary file that is removed when it goes out of scope.
 class TempFile {
 public:
-    TempFile() : path_((std::filesystem::temp_directory_path() / "app-test-XXXXXX").string()) {
-        const int fd = mkstemp(path_.data());
-        if (fd == -1) {
-            fail("mkstemp", errno);
-        }
-        close(fd);
+    TempFile()
+        : path_(leftovers::add_path([] {
+              std::string path = (std::filesystem::temp_directory_path() / "app-test-XXXXXX").string();
+              const int fd = mkstemp(path.data());
+              if (fd == -1) {
+                  fail("mkstemp", errno);
+              }
+              close(fd);
+              return path;
+          })) {}
+    ~TempFile() {
+        unlink(path_.c_str());
+        leftovers::remove_path(path_);
     }
-    ~TempFile() { unlink(path_.c_str()); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     TempFile(TempFile&&) = delete;
@@ -158,17 +165,19 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
     return pointers;
 }
 
-TempDirectory::TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "app-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        fail("mkdtemp", errno);
-    }
-    path_ = pattern;
-}
+TempDirectory::TempDirectory()
+    : path_(leftovers::add_path([] {
+          std::string pattern = (std::filesystem::temp_directory_path() / "app-test-XXXXXX").string();
+          if (mkdtemp(pattern.data()) == nullptr) {
+              fail("mkdtemp", errno);
+          }
+          return pattern;
+      })) {}
 
 TempDirectory::~TempDirectory() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+    leftovers::remove_path(path_.string());
 }
 
 std::vector<std::string> app_command() { return {APP_COMMAND}; }
@@ -198,13 +207,16 @@ Outcome run(const Launch& launch) {
     std::vector<std::string> arguments = launch.command;
     const TempDirectory runtime_directory;
     std::vector<std::string> environment = child_environment(launch, runtime_directory);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, arguments.front().c_str(), actions.get(), &attributes,
-                                    pointers_to(arguments).data(), pointers_to(environment).data());
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) {
-        fail("posix_spawn " + arguments.front(), spawned);
-    }
+    const pid_t pid = leftovers::add_group([&] {
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, arguments.front().c_str(), actions.get(), &attributes,
+                                        pointers_to(arguments).data(), pointers_to(environment).data());
+        posix_spawnattr_destroy(&attributes);
+        if (spawned != 0) {
+            fail("posix_spawn " + arguments.front(), spawned);
+        }
+        return child;
+    });
 
     Outcome outcome;
     static const auto deadline = std::chrono::steady_clock::now() + table_bound;
@@ -227,6 +239,7 @@ Outcome run(const Launch& launch) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    leftovers::remove_group(pid);
     if (WIFEXITED(status)) {
         outcome.exit_code = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

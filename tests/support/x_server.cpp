@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "leftovers.hpp"
+
 namespace apptest {
 namespace {
 
@@ -91,13 +93,18 @@ public:
                 continue;
             }
             number_ = number;
+            leftovers::add_path([&lock] { return lock; });
+            leftovers::add_path([&socket] { return socket; });
             return;
         }
         throw std::runtime_error("no free X display number between 200 and 399");
     }
     ~ReservedDisplay() {
-        unlink(("/tmp/.X11-unix/X" + std::to_string(number_)).c_str());
-        unlink(("/tmp/.X" + std::to_string(number_) + "-lock").c_str());
+        for (const std::string& path :
+             {"/tmp/.X11-unix/X" + std::to_string(number_), "/tmp/.X" + std::to_string(number_) + "-lock"}) {
+            unlink(path.c_str());
+            leftovers::remove_path(path);
+        }
     }
     ReservedDisplay(const ReservedDisplay&) = delete;
     ReservedDisplay& operator=(const ReservedDisplay&) = delete;

@@ -11,6 +11,7 @@ include_guard(GLOBAL)
 
 include(ExternalProject)
 include(Progress)
+include(RaylibDefinitions)
 include(RaylibDesktopPackages)
 
 # One build type for raylib in every preset, so that their builds share
@@ -252,10 +253,19 @@ function(raylib_build_from_source source_dir always_build origin)
 
   # The include directory must exist when the build is generated, before raylib is installed into it.
   file(MAKE_DIRECTORY "${install_dir}/include")
+  # raylib takes the last PLATFORM it is given, Desktop when none.
+  set(platform Desktop)
+  foreach(arg IN LISTS RAYLIB_TARGET_ARGS)
+    if(arg MATCHES "^-DPLATFORM(:[A-Z]+)?=(.*)$")
+      set(platform "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  raylib_built_definitions("${platform}" "${level}" definitions)
   add_library(raylib::raylib ${RAYLIB_LIBRARY_TYPE} IMPORTED GLOBAL)
   set_target_properties(raylib::raylib PROPERTIES
     IMPORTED_LOCATION "${library}"
     INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include"
+    INTERFACE_COMPILE_DEFINITIONS "${definitions}"
     INTERFACE_LINK_LIBRARIES "${RAYLIB_SYSTEM_LIBRARIES}")
   add_dependencies(raylib::raylib raylib_build)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)

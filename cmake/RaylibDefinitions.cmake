@@ -37,7 +37,7 @@ endfunction()
 
 # Sets out_var to the definitions an installed library file shows. Its
 # platform is the windowing it calls: GLFW on the desktop, DRM's mode setting
-# otherwise. Its level is the default shader's #version line, which raylib
+# otherwise (an installed raylib is only ever a native one, never the web's). Its level is the default shader's #version line, which raylib
 # compiles in for that level alone, and no shader at all for 1.1. Either is
 # left out when the file shows none this project knows.
 function(_raylib_library_definitions library out_var)

@@ -173,9 +173,9 @@ function(_raylib_choose_glfw source_dir version out_args out_text)
 endfunction()
 
 # Defines raylib::raylib from the tree at source_dir, and sets RAYLIB_VERSION,
-# RAYLIB_LIBRARY_FILE, RAYLIB_GLFW (the GLFW it uses), RAYLIB_OPENGL_LEVEL
-# (the OpenGL level it is built for) and RAYLIB_CONFIGURE_LOG (raylib's own
-# configure output). always_build makes every build look for changes in
+# RAYLIB_LIBRARY_FILE, RAYLIB_GLFW (the GLFW it uses), RAYLIB_PLATFORM (the
+# PLATFORM it is built for), RAYLIB_OPENGL_LEVEL (the OpenGL level asked for)
+# and RAYLIB_CONFIGURE_LOG (raylib's own configure output). always_build makes every build look for changes in
 # the tree; origin says where the tree came from.
 function(raylib_build_from_source source_dir always_build origin)
   _raylib_tree_version("${source_dir}" version)
@@ -271,6 +271,7 @@ function(raylib_build_from_source source_dir always_build origin)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
   set(RAYLIB_VERSION "${version}" PARENT_SCOPE)
   set(RAYLIB_GLFW "${glfw}" PARENT_SCOPE)
+  set(RAYLIB_PLATFORM "${platform}" PARENT_SCOPE)
   set(RAYLIB_OPENGL_LEVEL "${level}" PARENT_SCOPE)
   set(RAYLIB_CONFIGURE_LOG "${prefix}/log/raylib_build-configure.log" PARENT_SCOPE)
 

@@ -24,7 +24,9 @@ set(_raylib_level_ES_2_0 GRAPHICS_API_OPENGL_ES2 "#version 100")
 # (a PLATFORM value raylib takes) and the level (empty: the platform's own).
 function(raylib_built_definitions platform level out_var)
   if(NOT platform IN_LIST _raylib_platforms)
-    message(FATAL_ERROR "raylib's PLATFORM is \"${platform}\"; this project builds raylib for ${_raylib_platforms}.")
+    list(JOIN _raylib_platforms ", " known)
+    message(FATAL_ERROR "raylib's PLATFORM is \"${platform}\" (in RAYLIB_TARGET_ARGS); this project builds raylib "
+                        "for ${known}.")
   endif()
   list(GET _raylib_platform_${platform} 0 platform_macro)
   if(level STREQUAL "")

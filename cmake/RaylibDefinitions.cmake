@@ -39,9 +39,10 @@ endfunction()
 
 # Sets out_var to the definitions an installed library file shows. Its
 # platform is the windowing it calls: GLFW on the desktop, DRM's mode setting
-# otherwise (an installed raylib is only ever a native one, never the web's). Its level is the default shader's #version line, which raylib
-# compiles in for that level alone, and no shader at all for 1.1. Either is
-# left out when the file shows none this project knows.
+# otherwise (an installed raylib is only ever a native one, never the web's).
+# Its level is the default shader's #version line, which raylib compiles in
+# for that level alone, and no shader at all for 1.1. Either is left out when
+# the file shows none this project knows.
 function(_raylib_library_definitions library out_var)
   set(definitions "")
   file(STRINGS "${library}" calls REGEX "^(glfwInit|drmModeGetResources)$")
@@ -78,7 +79,7 @@ function(raylib_complete_definitions target library)
   foreach(family PLATFORM_ GRAPHICS_API_)
     set(named FALSE)
     foreach(definition IN LISTS given)
-      if(definition MATCHES "^${family}[A-Z0-9_]+$")
+      if(definition MATCHES "^${family}[A-Z0-9_]+(=|$)")
         set(named TRUE)
       endif()
     endforeach()

@@ -1,11 +1,14 @@
-# Provides raylib::raylib, a shared raylib, RAYLIB_LIBRARY_FILE, its library
-# file, and RAYLIB_VERSION, its version, from the first of:
+# Provides raylib::raylib, a shared raylib with the platform and graphics
+# definitions raylib publishes (cmake/RaylibDefinitions.cmake),
+# RAYLIB_LIBRARY_FILE, its library file, and RAYLIB_VERSION, its version,
+# from the first of:
 #   1. a raylib source tree named in RAYLIB_SOURCE_DIR, built here;
 #   2. an installed raylib 2.5 or newer, found as a CMake package or by pkg-config;
 #   3. the pinned raylib source, fetched once into RAYLIB_CACHE_DIR and built here.
 include_guard(GLOBAL)
 
 include(RaylibBuild)
+include(RaylibDefinitions)
 include(RaylibFetch)
 
 set(RAYLIB_SOURCE_DIR "" CACHE PATH "A raylib source tree to build instead of any other raylib")
@@ -48,6 +51,7 @@ if(RAYLIB_USE_INSTALLED)
       set(RAYLIB_LIBRARY_FILE "${_raylib_link}")
     endif()
     if(RAYLIB_LIBRARY_FILE)
+      raylib_complete_definitions(raylib "${RAYLIB_LIBRARY_FILE}")
       add_library(raylib::raylib ALIAS raylib)
       set(RAYLIB_VERSION "${raylib_VERSION}")
       message(STATUS "raylib: ${raylib_VERSION}, installed, found as a CMake package: ${RAYLIB_LIBRARY_FILE}")
@@ -60,6 +64,7 @@ if(RAYLIB_USE_INSTALLED)
     pkg_check_modules(RAYLIB_PC QUIET IMPORTED_TARGET GLOBAL "raylib>=2.5")
     _raylib_shared_library("${RAYLIB_PC_LINK_LIBRARIES}" RAYLIB_LIBRARY_FILE)
     if(RAYLIB_PC_FOUND AND RAYLIB_LIBRARY_FILE)
+      raylib_complete_definitions(PkgConfig::RAYLIB_PC "${RAYLIB_LIBRARY_FILE}")
       add_library(raylib::raylib ALIAS PkgConfig::RAYLIB_PC)
       set(RAYLIB_VERSION "${RAYLIB_PC_VERSION}")
       message(STATUS "raylib: ${RAYLIB_PC_VERSION}, installed, found by pkg-config: ${RAYLIB_LIBRARY_FILE}")

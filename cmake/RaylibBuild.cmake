@@ -11,6 +11,7 @@ include_guard(GLOBAL)
 
 include(ExternalProject)
 include(Progress)
+include(RaylibDefinitions)
 include(RaylibDesktopPackages)
 
 # One build type for raylib in every preset, so that their builds share
@@ -172,10 +173,11 @@ function(_raylib_choose_glfw source_dir version out_args out_text)
 endfunction()
 
 # Defines raylib::raylib from the tree at source_dir, and sets RAYLIB_VERSION,
-# RAYLIB_LIBRARY_FILE, RAYLIB_GLFW (the GLFW it uses), RAYLIB_OPENGL_LEVEL
-# (the OpenGL level it is built for) and RAYLIB_CONFIGURE_LOG (raylib's own
-# configure output). always_build makes every build look for changes in
-# the tree; origin says where the tree came from.
+# RAYLIB_LIBRARY_FILE, RAYLIB_GLFW (the GLFW it uses), RAYLIB_PLATFORM (the
+# PLATFORM it is built for), RAYLIB_OPENGL_LEVEL (the OpenGL level it is
+# built for) and RAYLIB_CONFIGURE_LOG (raylib's own configure output).
+# always_build makes every build look for changes in the tree; origin says
+# where the tree came from.
 function(raylib_build_from_source source_dir always_build origin)
   _raylib_tree_version("${source_dir}" version)
   # A target may know that this raylib cannot build there; it says why now.
@@ -252,15 +254,25 @@ function(raylib_build_from_source source_dir always_build origin)
 
   # The include directory must exist when the build is generated, before raylib is installed into it.
   file(MAKE_DIRECTORY "${install_dir}/include")
+  # raylib takes the last PLATFORM it is given, Desktop when none.
+  set(platform Desktop)
+  foreach(arg IN LISTS RAYLIB_TARGET_ARGS)
+    if(arg MATCHES "^-DPLATFORM(:[A-Z]+)?=(.*)$")
+      set(platform "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  raylib_built_definitions("${platform}" "${level}" definitions)
   add_library(raylib::raylib ${RAYLIB_LIBRARY_TYPE} IMPORTED GLOBAL)
   set_target_properties(raylib::raylib PROPERTIES
     IMPORTED_LOCATION "${library}"
     INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include"
+    INTERFACE_COMPILE_DEFINITIONS "${definitions}"
     INTERFACE_LINK_LIBRARIES "${RAYLIB_SYSTEM_LIBRARIES}")
   add_dependencies(raylib::raylib raylib_build)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
   set(RAYLIB_VERSION "${version}" PARENT_SCOPE)
   set(RAYLIB_GLFW "${glfw}" PARENT_SCOPE)
+  set(RAYLIB_PLATFORM "${platform}" PARENT_SCOPE)
   set(RAYLIB_OPENGL_LEVEL "${level}" PARENT_SCOPE)
   set(RAYLIB_CONFIGURE_LOG "${prefix}/log/raylib_build-configure.log" PARENT_SCOPE)
 

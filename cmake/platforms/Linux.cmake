@@ -9,7 +9,13 @@ include_guard(GLOBAL)
 include(ProjectHardening)
 include(Resources)
 
+# The forms of source/platform.hpp's functions for this target.
+set(PLATFORM_SOURCES
+  "${PROJECT_SOURCE_DIR}/source/platform_posix.cpp"
+  "${PROJECT_SOURCE_DIR}/source/platform_desktop.cpp")
+
 function(platform_program target)
+  target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
   project_hardening(${target})
   target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")

@@ -62,9 +62,15 @@ function(web_page target)
   endif()
 endfunction()
 
+# The forms of source/platform.hpp's functions for this target.
+set(PLATFORM_SOURCES
+  "${PROJECT_SOURCE_DIR}/source/platform_posix.cpp"
+  "${PROJECT_SOURCE_DIR}/source/platform_web.cpp")
+
 # A WebAssembly module runs in the browser's sandbox, which has no use for
 # the native hardening.
 function(platform_program target)
+  target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
   web_page(${target})
   install(TARGETS ${target} RUNTIME DESTINATION bin)
   set(page_files js wasm)

@@ -13,7 +13,13 @@ set(RAYLIB_USE_INSTALLED OFF)
 # What a static raylib and its bundled GLFW take from Windows.
 set(RAYLIB_SYSTEM_LIBRARIES opengl32 gdi32 winmm)
 
+# The forms of source/platform.hpp's functions for this target.
+set(PLATFORM_SOURCES
+  "${PROJECT_SOURCE_DIR}/source/platform_windows.cpp"
+  "${PROJECT_SOURCE_DIR}/source/platform_desktop.cpp")
+
 function(platform_program target)
+  target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
   project_hardening(${target})
   # PE has no RELRO; its counterparts are a relocatable image and data that cannot run.
   # mingw-w64's stack protector is in libssp, which the driver links when it sees the flag.

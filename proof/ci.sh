@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The legs on this machine that prove the starter itself rather than the game
-# grown from it: what a game keeps standing on its own, two suites at once, the suite with a
-# raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each form a user may
-# bring it, and the starter grown into a small game. The fresh Debian systems
-# run beside them, from fresh-systems.sh.
+# grown from it: what a game keeps standing on its own, two suites at once,
+# the suite with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each
+# form a user may bring it, and the starter grown into a small game. The
+# fresh Debian systems run beside them, from fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 proof/kept-project.sh

@@ -11,3 +11,11 @@ function(project_sanitizers target)
     target_link_options(${target} PRIVATE ${flags})
   endif()
 endfunction()
+
+# raylib 3.5's miniaudio leaks its PulseAudio context (pa_context_new, never
+# unreferenced) whenever no sound server answers, as on a machine with ALSA
+# alone and in the tests. The leak check is for the project's own code, so a
+# raylib built here for it leaves that backend out and goes straight to ALSA.
+if(SANITIZE)
+  list(APPEND RAYLIB_C_DEFINES MA_NO_PULSEAUDIO)
+endif()

@@ -6,7 +6,8 @@
 # RAYLIB_SYSTEM_LIBRARIES, the system libraries a static raylib needs there.
 # A toolchain file is passed on. raylib 2.5 to 6.0 are told what they need in
 # each version's own terms.
-# RAYLIB_OPENGL_VERSION is the OpenGL level raylib is built for.
+# RAYLIB_OPENGL_VERSION is the OpenGL level raylib is built for;
+# RAYLIB_C_DEFINES, preprocessor definitions its C sources are compiled with.
 include_guard(GLOBAL)
 
 include(ExternalProject)
@@ -206,8 +207,16 @@ function(raylib_build_from_source source_dir always_build origin)
   # GCC 14 and Clang 16 turned these C warnings into errors, which older raylib
   # trips; they stay warnings there. Every GCC and Clang accepts the flags, and
   # the user's CFLAGS are kept in front of them.
+  set(c_flags "")
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    list(APPEND args "-DCMAKE_C_FLAGS_INIT=-Wno-error=incompatible-pointer-types -Wno-error=int-conversion -Wno-error=implicit-int")
+    set(c_flags "-Wno-error=incompatible-pointer-types -Wno-error=int-conversion -Wno-error=implicit-int")
+  endif()
+  foreach(definition IN LISTS RAYLIB_C_DEFINES)
+    string(APPEND c_flags " -D${definition}")
+  endforeach()
+  string(STRIP "${c_flags}" c_flags)
+  if(c_flags)
+    list(APPEND args "-DCMAKE_C_FLAGS_INIT=${c_flags}")
   endif()
 
   # raylib's output goes to logs; lines say when its build starts, about how

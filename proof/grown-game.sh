@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Grows the starter into a small game in a scratch copy, with the first edits
 # its user makes (grown-game/game.patch: the frame loop of frame_loop.hpp, a
-# second source file, a texture in resources/, a header-only library in
+# second source file, a texture and a sound in resources/, a header-only library in
 # third_party/ and the new title in tests/placeholder.json). Then runs the
 # game's suites on Linux (GCC, and the sanitizers), under wine and in the
 # browser, and checks that the texture loads from another working directory,
@@ -41,6 +41,17 @@ def chunk(kind, data):
 with open(sys.argv[1], "wb") as png:
     png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
               + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
+# A 0.2 s beep at 440 Hz, 16-bit mono, for the sound it plays.
+python3 - resources/beep.wav <<'PY'
+import math, struct, sys, wave
+rate = 22050
+with wave.open(sys.argv[1], "wb") as beep:
+    beep.setnchannels(1)
+    beep.setsampwidth(2)
+    beep.setframerate(rate)
+    beep.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * 440 * i / rate)))
+                              for i in range(rate // 5)))
 PY
 
 for preset in dev sanitize windows-ci web-ci; do

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs an arm64 Linux program here under qemu-user: qemu-run.sh PROGRAM
 # [ARGUMENTS...]. Standard streams, DISPLAY and the exit status are the
-# program's own. The program's libraries come from Debian's arm64 multiarch.
+# program's own. The program's libraries come from Debian's arm64 multiarch,
+# its C library too: the cross compiler's older copy of it, in
+# /usr/aarch64-linux-gnu, never returns from pthread_create under qemu-user
+# here, so that a program hangs as soon as it starts a thread.
 # Mesa's softpipe draws, since llvmpipe's JIT spins under qemu and does not
 # end on SIGTERM; a run still going after ARM64_RUN_SECONDS (default 60) is
 # ended with SIGKILL, with everything it started.
@@ -15,4 +18,4 @@ if [[ -z "$qemu" ]]; then
 fi
 
 export GALLIUM_DRIVER=softpipe
-exec timeout --signal=KILL "${ARM64_RUN_SECONDS:-60}" "$qemu" -L /usr/aarch64-linux-gnu "$@"
+exec timeout --signal=KILL "${ARM64_RUN_SECONDS:-60}" "$qemu" -L / "$@"

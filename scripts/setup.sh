@@ -26,7 +26,8 @@ for extra in "$@"; do
     --web) packages+=(emscripten chromium-headless-shell firefox-esr) ;;
     --arm64)
         packages+=(g++-aarch64-linux-gnu gcc-aarch64-linux-gnu qemu-user-static libx11-dev:arm64 libxrandr-dev:arm64
-            libxinerama-dev:arm64 libxcursor-dev:arm64 libxi-dev:arm64 libgl-dev:arm64 libgl1-mesa-dri:arm64)
+            libxinerama-dev:arm64 libxcursor-dev:arm64 libxi-dev:arm64 libgl-dev:arm64 libgl1-mesa-dri:arm64
+            libasound2:arm64 libpulse0:arm64)
         arm64=true
         ;;
     --editor) packages+=(clangd-19) ;;

@@ -488,7 +488,7 @@ TEST_F(Scripts, QemuRunUsesSoftpipeAndKillsARunThatIgnoresSigterm) {
     EXPECT_FALSE(outcome.timed_out) << "the run outlived the launcher's bound";
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     EXPECT_NE(outcome.exit_code, std::optional<int>(0));
-    EXPECT_EQ(outcome.out, "GALLIUM_DRIVER=softpipe -L /usr/aarch64-linux-gnu build/arm64/program an argument\n");
+    EXPECT_EQ(outcome.out, "GALLIUM_DRIVER=softpipe -L / build/arm64/program an argument\n");
 }
 
 // As root, apt's chatter goes to the log and two lines tell the story; a

@@ -1,6 +1,8 @@
 // Runs a web build's page in a browser as if it were a program: the page is
-// served on loopback, its console lines are relayed (log to standard output,
-// errors and warnings to standard error), and the exit status is the one the
+// served on loopback, the console lines its scripts write are relayed (log to
+// standard output, errors and warnings to standard error; the browser's own
+// reports about the page, such as deprecations, go to the report alone, as
+// they are not the program's), and the exit status is the one the
 // page's runtime reports. A page that runs a frame loop, which goes on until
 // its user leaves it, is left once the loop has run for 2 s, and its status
 // is then 0 unless the page raised an error. Every request that would leave
@@ -11,8 +13,9 @@
 // Environment:
 //   WEB_REPORT      a file to write what was seen to, as JSON: the exit status
 //                   and its time, whether the page was left while it ran, each console line with its time and the
-//                   page's title and canvas size at that moment, the page
-//                   errors and the blocked requests (times in ms from navigation)
+//                   page's title and canvas size at that moment, the browser's
+//                   own reports, the page errors and the blocked requests
+//                   (times in ms from navigation)
 //   WEB_BROWSER_NAME  chromium (the default: headless, driven by playwright-core)
 //                   or firefox (driven by puppeteer-core over WebDriver BiDi,
 //                   in a window on DISPLAY: headless Firefox has no WebGL here)
@@ -83,6 +86,8 @@ const browsers = {
         '--disable-component-update',
         '--disable-sync',
         '--no-first-run',
+        // Sound starts without the click on the page that a player gives.
+        '--autoplay-policy=no-user-gesture-required',
         ...(process.env.WEB_NO_WEBGL ? ['--disable-3d-apis'] : []),
         ...extraArgs(),
       ],
@@ -107,7 +112,8 @@ const browsers = {
       executablePath: executable(['firefox-esr', 'firefox'], 'firefox-esr'),
       headless: false,
       args: extraArgs(),
-      extraPrefsFirefox: process.env.WEB_NO_WEBGL ? { 'webgl.disabled': true } : {},
+      // Sound starts without the click on the page that a player gives (0: allowed).
+      extraPrefsFirefox: { 'media.autoplay.default': 0, ...(process.env.WEB_NO_WEBGL ? { 'webgl.disabled': true } : {}) },
     }),
     async open(browser, onRequest, initScript) {
       const context = await browser.createBrowserContext();
@@ -168,7 +174,9 @@ function observePage() {
 // Loads the page in a new context of the browser and waits for its runtime
 // to exit; resolves with what was seen. Console lines are passed to onLine.
 async function runPage(browser, address, { timeout = 30000, onLine = () => {} } = {}) {
-  const seen = { exitStatus: null, exitTime: null, left: false, timedOut: false, lines: [], pageErrors: [], blocked: [] };
+  const seen = {
+    exitStatus: null, exitTime: null, left: false, timedOut: false, lines: [], reports: [], pageErrors: [], blocked: [],
+  };
   const { page, waitFor, close } = await browser.open((url) => {
     if (allowed(url)) {
       return true;
@@ -177,7 +185,14 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
     return false;
   }, observePage);
   try {
-    page.on('console', (message) => onLine(message.type(), message.text()));
+    // A line the page's scripts wrote comes with the values they passed; the browser's own reports come with none.
+    page.on('console', (message) => {
+      if (message.args().length > 0) {
+        onLine(message.type(), message.text());
+      } else {
+        seen.reports.push({ level: message.type(), text: message.text() });
+      }
+    });
     let pageFailed;
     const failure = new Promise((resolve) => {
       pageFailed = resolve;

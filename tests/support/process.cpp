@@ -102,10 +102,12 @@ bool names_variable(const std::string& entry, std::string_view name) {
 }
 
 // The test's own environment, less every variable that leads a program to a
-// display, with the launch's display and a runtime directory of its own.
+// display or a sound device, with the launch's display, a runtime directory
+// of its own and the tests' sound device.
 std::vector<std::string> child_environment(const Launch& launch, const TempDirectory& runtime_directory) {
-    constexpr std::array<std::string_view, 5> desktop{"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
-                                                      "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"};
+    constexpr std::array<std::string_view, 7> desktop{"DISPLAY",          "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                                                      "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR", "PULSE_SERVER",
+                                                      "ALSA_CONFIG_PATH"};
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -115,6 +117,7 @@ std::vector<std::string> child_environment(const Launch& launch, const TempDirec
         }
     }
     entries.push_back("XDG_RUNTIME_DIR=" + runtime_directory.path().string());
+    entries.emplace_back("ALSA_CONFIG_PATH=" NULL_SOUND_CONFIG_PATH);
     if (launch.display) {
         entries.push_back("DISPLAY=" + *launch.display);
     }

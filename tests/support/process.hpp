@@ -36,8 +36,9 @@ private:
 };
 
 // The child sees the test's environment sealed off from the user's desktop:
-// no display of any kind but the one given, and an empty runtime directory
-// of its own, so that it can reach no Wayland compositor.
+// no display of any kind but the one given, an empty runtime directory of
+// its own, so that it can reach no Wayland compositor, and no sound server:
+// the one sound device it finds plays nowhere (support/null-sound.conf).
 struct Launch {
     std::vector<std::string> command;
     Stream out = Stream::File;

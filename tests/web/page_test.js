@@ -15,13 +15,15 @@ const path = require('path');
 const placeholder = require('../placeholder.json');
 
 const consoleLine = placeholder.line;
+const nullSound = path.join(__dirname, '..', 'support', 'null-sound.conf');
 
 function runPage(command, webgl) {
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'page-test-'));
   try {
     const report = path.join(directory, 'report.json');
     const run = spawnSync(command[0], command.slice(1), {
-      env: { ...process.env, WEB_REPORT: report, ...(webgl ? {} : { WEB_NO_WEBGL: '1' }) },
+      // The sound device the native cases give the program too: one that plays nowhere.
+      env: { ...process.env, WEB_REPORT: report, ALSA_CONFIG_PATH: nullSound, ...(webgl ? {} : { WEB_NO_WEBGL: '1' }) },
       encoding: 'utf8',
       timeout: 90000,
     });

@@ -50,7 +50,7 @@ function(web_page target)
     -sUSE_GLFW=3 -sEXIT_RUNTIME=1 -sENVIRONMENT=web
     # Debian's emcc fails to minify the page at -O1 and above.
     -sMINIFY_HTML=0
-    "SHELL:--shell-file ${WEB_SHELL_PAGE}" "SHELL:--js-library ${WEB_TITLE_LIBRARY}")
+    "SHELL:--shell-file \"${WEB_SHELL_PAGE}\"" "SHELL:--js-library \"${WEB_TITLE_LIBRARY}\"")
   resource_files(files)
   if(files)
     # A list of the assets, rewritten only when one comes or goes: with it,

@@ -63,8 +63,7 @@ function(_raylib_tarball_manifest staging tarball prefix out_var)
     _raylib_fetch_failed("${staging}" "tar is needed to check raylib's unpacked source and was not found.")
   endif()
   # tar runs this for each file with its contents on standard input.
-  set(hash_one [=[printf '%s  %s\n' "$(sha256sum | cut -c1-64)" "${TAR_FILENAME#]=] "${prefix}/}\"")
-  string(JOIN "" hash_one ${hash_one})
+  set(hash_one [=[printf '%s  %s\n' "$(sha256sum | cut -c1-64)" "$TAR_FILENAME"]=])
   execute_process(
     COMMAND "${TAR_EXECUTABLE}" -xzf "${tarball}" "--to-command=${hash_one}" ${ARGN}
     RESULT_VARIABLE result
@@ -73,6 +72,7 @@ function(_raylib_tarball_manifest staging tarball prefix out_var)
   if(NOT result EQUAL 0 OR NOT manifest)
     _raylib_fetch_failed("${staging}" "Could not read the files of ${tarball} with tar (exit status ${result}):\n  ${said}")
   endif()
+  string(REPLACE "  ${prefix}/" "  " manifest "${manifest}")
   set(${out_var} "${manifest}" PARENT_SCOPE)
 endfunction()
 

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 // RAYLIB_CACHE_DIR it is given, with a build directory beside it, and prints
 // the tree's path.
 std::filesystem::path write_fetch_script(const std::filesystem::path& directory) {
-    const std::filesystem::path script = directory / "fetch.cmake";
+    std::filesystem::path script = directory / "fetch.cmake";
     write_file(script,
                "cmake_minimum_required(VERSION 3.25)\nset(CMAKE_BINARY_DIR \"${CMAKE_CURRENT_LIST_DIR}/build\")\n"
                "include(RaylibFetch)\nraylib_pinned_source(tree)\n"
@@ -136,8 +136,8 @@ std::filesystem::path write_fetch_script(const std::filesystem::path& directory)
 }
 
 std::vector<std::string> fetch_command(const std::string& cache, const std::string& script) {
-    return {CMAKE_PATH, "-DCMAKE_MODULE_PATH=" PROJECT_SOURCE_DIR "/cmake", "-DRAYLIB_CACHE_DIR=" + cache, "-P",
-            script};
+    return {CMAKE_PATH, std::string("-DCMAKE_MODULE_PATH=") + PROJECT_SOURCE_DIR + "/cmake",
+            "-DRAYLIB_CACHE_DIR=" + cache, "-P", script};
 }
 
 struct Damage : NamedRow<Damage> {

@@ -107,7 +107,7 @@ TEST(ShippedAssets, DeletedAssetLeavesThePagesData) {
     write_file(game / "resources" / "kept.txt", "kept asset");
     write_file(game / "resources" / "gone.txt", "asset deleted before the second build");
     run_cmake({"-G", CMAKE_GENERATOR_NAME, "-S", game.string(), "-B", build.string(),
-               "-DCMAKE_TOOLCHAIN_FILE=" WEB_TOOLCHAIN_FILE});
+               std::string("-DCMAKE_TOOLCHAIN_FILE=") + WEB_TOOLCHAIN_FILE});
     run_cmake({"--build", build.string()});
     ASSERT_NE(read_file((build / "game.data").string()).find("asset deleted"), std::string::npos);
 

@@ -124,14 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::PrintToStringParamName());
 
 // A script that fetches the pinned raylib as a configure does, into the
-// RAYLIB_CACHE_DIR it is given, with a build directory beside it, and prints
-// the tree's path.
+// RAYLIB_CACHE_DIR it is given, with a build directory beside it.
 std::filesystem::path write_fetch_script(const std::filesystem::path& directory) {
     std::filesystem::path script = directory / "fetch.cmake";
     write_file(script,
                "cmake_minimum_required(VERSION 3.25)\nset(CMAKE_BINARY_DIR \"${CMAKE_CURRENT_LIST_DIR}/build\")\n"
-               "include(RaylibFetch)\nraylib_pinned_source(tree)\n"
-               "message(STATUS \"${tree}\")\n");
+               "include(RaylibFetch)\nraylib_pinned_source(tree)\n");
     return script;
 }
 
@@ -148,16 +146,21 @@ struct Damage : NamedRow<Damage> {
 
 class DamagedCache : public testing::TestWithParam<Damage> {};
 
+// The cache starts as a copy of this build's, which its configure found whole.
 TEST_P(DamagedCache, IsFetchedAgainSayingWhy) {
+    const std::filesystem::path built_from = RAYLIB_PINNED_TREE;
+    if (built_from.empty()) {
+        GTEST_SKIP() << "this build does not use the pinned raylib";
+    }
     const Damage& damage = GetParam();
     const TempDirectory scratch;
-    Launch fetch;
-    fetch.command = fetch_command((scratch.path() / "cache").string(), write_fetch_script(scratch.path()).string());
-    const Outcome first = run(fetch);
-    ASSERT_EQ(first.exit_code, 0) << first.err;
-    ASSERT_EQ(first.out.rfind("-- ", 0), 0) << first.out;
-    const std::filesystem::path file = std::filesystem::path(first.out.substr(3, first.out.size() - 4)) / damage.file;
+    const std::filesystem::path cache = scratch.path() / "cache";
+    std::filesystem::create_directories(cache);
+    std::filesystem::copy(built_from, cache / built_from.filename(), std::filesystem::copy_options::recursive);
+    const std::filesystem::path file = cache / built_from.filename() / damage.file;
     const std::string unpacked = read_file(file.string());
+    Launch fetch;
+    fetch.command = fetch_command(cache.string(), write_fetch_script(scratch.path()).string());
     ASSERT_FALSE(unpacked.empty()) << file;
 
     damage.apply(file);

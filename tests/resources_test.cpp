@@ -1,7 +1,8 @@
 // What the build ships follows resources/ exactly: an asset deleted or
 // renamed there leaves the copy beside the program, an install made before
 // and the web page's preloaded data at the next build. A small game of the
-// project's build modules alone stands in for the program.
+// project's build modules alone stands in for the program, in a folder whose
+// name has what a path may hold: a space, a non-ASCII letter and an "@".
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ namespace apptest {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* game_folder = "my game é @home";
 
 void write_file(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -51,7 +54,7 @@ class ShippedAssets : public testing::TestWithParam<Change> {};
 
 TEST_P(ShippedAssets, FollowResourcesInTheBuildAndTheInstall) {
     const TempDirectory scratch;
-    const fs::path game = scratch.path() / "game";
+    const fs::path game = scratch.path() / game_folder;
     const fs::path build = scratch.path() / "build";
     const fs::path installed = scratch.path() / "dist";
     write_file(game / "CMakeLists.txt",
@@ -92,7 +95,7 @@ TEST(ShippedAssets, DeletedAssetLeavesThePagesData) {
         GTEST_SKIP() << "no Emscripten to build a page with";
     }
     const TempDirectory scratch;
-    const fs::path game = scratch.path() / "game";
+    const fs::path game = scratch.path() / game_folder;
     const fs::path build = scratch.path() / "build";
     for (const char* file : {"shell.html", "title.js"}) {
         fs::create_directories(game / "source" / "web");

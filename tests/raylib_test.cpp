@@ -88,6 +88,7 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
                          (scratch.path() / "build").string(),
                          "-DBUILD_TESTING=OFF",
                          "-DRAYLIB_SOURCE_DIR=" + source.string()};
+    configure.own_bound = tool_bound;
     const Outcome outcome = run(configure);
 
     EXPECT_NE(outcome.exit_code, 0) << "the configure went on";
@@ -161,6 +162,7 @@ TEST_P(DamagedCache, IsFetchedAgainSayingWhy) {
     const std::string unpacked = read_file(file.string());
     Launch fetch;
     fetch.command = fetch_command(cache.string(), write_fetch_script(scratch.path()).string());
+    fetch.own_bound = tool_bound;
     ASSERT_FALSE(unpacked.empty()) << file;
 
     damage.apply(file);
@@ -225,6 +227,7 @@ TEST(RaylibCache, FullDiskFailsTheFetchSayingSoAndLeavesNothingBehind) {
     for (const std::string& word : fetch_command(cache.string(), write_fetch_script(scratch.path()).string())) {
         full.command.push_back(word);
     }
+    full.own_bound = tool_bound;
 
     const Outcome outcome = run(full);
 

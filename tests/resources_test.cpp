@@ -42,6 +42,7 @@ void run_cmake(const std::vector<std::string>& arguments) {
     Launch cmake;
     cmake.command = {CMAKE_PATH};
     cmake.command.insert(cmake.command.end(), arguments.begin(), arguments.end());
+    cmake.own_bound = tool_bound;
     const Outcome outcome = run(cmake);
     ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
 }

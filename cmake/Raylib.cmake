@@ -1,6 +1,7 @@
 # Provides raylib::raylib, a shared raylib with the platform and graphics
 # definitions raylib publishes (cmake/RaylibDefinitions.cmake),
-# RAYLIB_LIBRARY_FILE, its library file, and RAYLIB_VERSION, its version,
+# RAYLIB_LIBRARY_FILE, its library file, RAYLIB_VERSION, its version, and
+# RAYLIB_PINNED_TREE, the pinned source tree when that is the one built,
 # from the first of:
 #   1. a raylib source tree named in RAYLIB_SOURCE_DIR, built here;
 #   2. an installed raylib 2.5 or newer, found as a CMake package or by pkg-config;
@@ -73,6 +74,6 @@ if(RAYLIB_USE_INSTALLED)
   endif()
 endif()
 
-raylib_pinned_source(_raylib_pinned_tree)
-raylib_build_from_source("${_raylib_pinned_tree}" FALSE
-                         "the pinned source of npm package ${RAYLIB_PINNED_PACKAGE}, cached in ${_raylib_pinned_tree}")
+raylib_pinned_source(RAYLIB_PINNED_TREE)
+raylib_build_from_source("${RAYLIB_PINNED_TREE}" FALSE
+                         "the pinned source of npm package ${RAYLIB_PINNED_PACKAGE}, cached in ${RAYLIB_PINNED_TREE}")

@@ -26,12 +26,78 @@ function(_raylib_fetch_failed staging)
                       "with -DRAYLIB_SOURCE_DIR=<path>.")
 endfunction()
 
-# Sets out_var to the pinned source tree, fetching it first if it is not cached.
+# The list of the tree's files with their SHA-256, inside the tree: a tree
+# without it was never unpacked whole.
+set(_raylib_manifest_name ".sha256sums")
+
+# Sets out_var to the first file of the tree that differs from the manifest
+# text, or to nothing when every file matches.
+function(_raylib_tree_fault tree manifest out_var)
+  set(${out_var} "" PARENT_SCOPE)
+  string(REGEX MATCHALL "[0-9a-f]+  [^\n]+" entries "${manifest}")
+  if(NOT entries)
+    set(${out_var} "${_raylib_manifest_name} is missing or empty" PARENT_SCOPE)
+    return()
+  endif()
+  foreach(entry IN LISTS entries)
+    string(SUBSTRING "${entry}" 0 64 expected)
+    string(SUBSTRING "${entry}" 66 -1 file)
+    if(NOT EXISTS "${tree}/${file}")
+      set(${out_var} "${file} is missing" PARENT_SCOPE)
+      return()
+    endif()
+    file(SHA256 "${tree}/${file}" actual)
+    if(NOT actual STREQUAL expected)
+      set(${out_var} "${file} differs from the package" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# Sets out_var to the manifest of the files the tarball holds under prefix,
+# read from the tarball itself rather than from what was written to disk, so
+# that a write that failed without a word (a full disk) still shows.
+function(_raylib_tarball_manifest staging tarball prefix out_var)
+  find_program(TAR_EXECUTABLE tar)
+  if(NOT TAR_EXECUTABLE)
+    _raylib_fetch_failed("${staging}" "tar is needed to check raylib's unpacked source and was not found.")
+  endif()
+  # tar runs this for each file with its contents on standard input.
+  set(hash_one [=[printf '%s  %s\n' "$(sha256sum | cut -c1-64)" "$TAR_FILENAME"]=])
+  execute_process(
+    COMMAND "${TAR_EXECUTABLE}" -xzf "${tarball}" "--to-command=${hash_one}" ${ARGN}
+    RESULT_VARIABLE result
+    OUTPUT_VARIABLE manifest
+    ERROR_VARIABLE said)
+  if(NOT result EQUAL 0 OR NOT manifest)
+    _raylib_fetch_failed("${staging}" "Could not read the files of ${tarball} with tar (exit status ${result}):\n  ${said}")
+  endif()
+  string(REPLACE "  ${prefix}/" "  " manifest "${manifest}")
+  set(${out_var} "${manifest}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the pinned source tree, fetching it first if it is not
+# cached whole: a cached tree that differs from its package is fetched again.
 function(raylib_pinned_source out_var)
   set(tree "${RAYLIB_CACHE_DIR}/raylib-${RAYLIB_PINNED_VERSION}")
   set(${out_var} "${tree}" PARENT_SCOPE)
-  if(EXISTS "${tree}/src/raylib.h")
-    return()
+  if(EXISTS "${tree}")
+    set(manifest "")
+    if(EXISTS "${tree}/${_raylib_manifest_name}")
+      file(READ "${tree}/${_raylib_manifest_name}" manifest)
+    endif()
+    _raylib_tree_fault("${tree}" "${manifest}" fault)
+    if(NOT fault)
+      return()
+    endif()
+    message(NOTICE "raylib: the cached source at ${tree} is not as its package holds it (${fault}); "
+                   "fetching it again")
+    file(REMOVE_RECURSE "${tree}")
+    if(EXISTS "${tree}")
+      message(FATAL_ERROR "Could not remove the damaged raylib source at ${tree}; remove it and configure again.")
+    endif()
+    # raylib built from the damaged tree is built again from the fetched one.
+    file(REMOVE_RECURSE "${CMAKE_BINARY_DIR}/_deps/raylib")
   endif()
 
   find_program(NPM_EXECUTABLE npm)
@@ -77,13 +143,29 @@ function(raylib_pinned_source out_var)
   endif()
 
   set(vendored "package/vendor/raylib")
-  file(ARCHIVE_EXTRACT INPUT "${tarball}" DESTINATION "${staging}"
-       PATTERNS "${vendored}/CMakeLists.txt" "${vendored}/cmake" "${vendored}/src" "${vendored}/raylib.pc.in"
-                "${vendored}/LICENSE" "${vendored}/README.md")
-  file(RENAME "${staging}/${vendored}" "${tree}" RESULT renamed)
+  set(parts CMakeLists.txt cmake src raylib.pc.in LICENSE README.md)
+  list(TRANSFORM parts PREPEND "${vendored}/")
+  file(ARCHIVE_EXTRACT INPUT "${tarball}" DESTINATION "${staging}" PATTERNS ${parts})
+  _raylib_tarball_manifest("${staging}" "${tarball}" "${vendored}" manifest ${parts})
+  # The tarball goes first, which leaves room for the manifest on a full disk.
+  file(REMOVE "${tarball}")
+  set(unpacked "${staging}/${vendored}")
+  _raylib_tree_fault("${unpacked}" "${manifest}" fault)
+  if(NOT fault)
+    file(WRITE "${unpacked}/${_raylib_manifest_name}" "${manifest}")
+    file(READ "${unpacked}/${_raylib_manifest_name}" written)
+    if(NOT written STREQUAL manifest)
+      set(fault "${_raylib_manifest_name} was not written whole")
+    endif()
+  endif()
+  if(fault)
+    _raylib_fetch_failed("${staging}" "Could not unpack raylib's source into ${RAYLIB_CACHE_DIR}: ${fault}. "
+                         "Is its file system full? Unpacking needs about 50 MB there.")
+  endif()
+  file(RENAME "${unpacked}" "${tree}" RESULT renamed)
   file(REMOVE_RECURSE "${staging}")
   # A configure running beside this one may have put the same tree in place first.
-  if(NOT EXISTS "${tree}/src/raylib.h")
+  if(NOT EXISTS "${tree}/${_raylib_manifest_name}")
     message(FATAL_ERROR "Could not put raylib's source in place at ${tree}: ${renamed}")
   endif()
   progress_elapsed("${started}" elapsed)

@@ -6,12 +6,13 @@
 # game's suites on Linux (GCC, and the sanitizers), under wine and in the
 # browser, and checks that the texture loads from another working directory,
 # from the installed tree, from the unpacked .zip and from the published page.
-# The copy is build/grown-game, or the directory given.
+# The copy is "build/grown game é", whose space and non-ASCII letter every
+# path in the build and the tests must take, or the directory given.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 exec >&2
 root="$PWD"
-game="$(realpath -m "${1:-build/grown-game}")"
+game="$(realpath -m "${1:-build/grown game é}")"
 
 step() { echo "== grown game: $*"; }
 

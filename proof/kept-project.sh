@@ -14,7 +14,8 @@ fail() {
     exit 1
 }
 
-work="$(mktemp -d)"
+# A path with a space and a non-ASCII letter, so that every target and the quick start are run from one.
+work="$(mktemp -d -t "kept project é.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 git clone --quiet "$repo" "$work/game"
 cd "$work/game"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -241,7 +242,10 @@ TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
         SCOPED_TRACE(fatal.out == Stream::File ? "to a file" : "to /dev/full");
         Launch launch = app_launch(server.display());
         launch.out = fatal.out;
-        launch.environment = {std::string("LD_PRELOAD=") + FATAL_CLOSE_WINDOW_PATH};
+        // LD_PRELOAD splits its list at spaces; a bare name is looked up in LD_LIBRARY_PATH, which does not.
+        const std::filesystem::path stand_in = FATAL_CLOSE_WINDOW_PATH;
+        launch.environment = {"LD_PRELOAD=" + stand_in.filename().string(),
+                              "LD_LIBRARY_PATH=" + stand_in.parent_path().string()};
 
         const Outcome outcome = run(launch);
 

@@ -1,6 +1,7 @@
 // The program runs on the raylib this build chose, a raylib built here uses
 // the GLFW the configure said it would, and a raylib tree that cannot give a
-// shared library stops the configure with the reason.
+// shared library stops the configure with the reason. The pinned raylib's
+// cache is whole or fetched again.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/named_row.hpp"
 #include "support/process.hpp"
@@ -59,6 +61,9 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
+// CMake wraps long messages; they are read with the line breaks taken out.
+std::string unwrapped(const std::string& message) { return std::regex_replace(message, std::regex(R"(\n\s*)"), " "); }
+
 class Unbuildable : public testing::TestWithParam<UnbuildableTree> {};
 
 TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
@@ -83,11 +88,11 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
                          (scratch.path() / "build").string(),
                          "-DBUILD_TESTING=OFF",
                          "-DRAYLIB_SOURCE_DIR=" + source.string()};
+    configure.own_bound = tool_bound;
     const Outcome outcome = run(configure);
 
     EXPECT_NE(outcome.exit_code, 0) << "the configure went on";
-    // CMake wraps long messages; the reason is read with the line breaks taken out.
-    const std::string said = std::regex_replace(outcome.err, std::regex(R"(\n\s*)"), " ");
+    const std::string said = unwrapped(outcome.err);
     EXPECT_TRUE(said.find(tree.reason) != std::string::npos) << "no \"" << tree.reason << "\" in:\n" << outcome.err;
 }
 
@@ -118,6 +123,121 @@ INSTANTIATE_TEST_SUITE_P(
                         true,
                         "this project builds raylib 2.5 to 6.0"}),
     testing::PrintToStringParamName());
+
+// A script that fetches the pinned raylib as a configure does, into the
+// RAYLIB_CACHE_DIR it is given, with a build directory beside it.
+std::filesystem::path write_fetch_script(const std::filesystem::path& directory) {
+    std::filesystem::path script = directory / "fetch.cmake";
+    write_file(script,
+               "cmake_minimum_required(VERSION 3.25)\nset(CMAKE_BINARY_DIR \"${CMAKE_CURRENT_LIST_DIR}/build\")\n"
+               "include(RaylibFetch)\nraylib_pinned_source(tree)\n");
+    return script;
+}
+
+std::vector<std::string> fetch_command(const std::string& cache, const std::string& script) {
+    return {CMAKE_PATH, std::string("-DCMAKE_MODULE_PATH=") + PROJECT_SOURCE_DIR + "/cmake",
+            "-DRAYLIB_CACHE_DIR=" + cache, "-P", script};
+}
+
+struct Damage : NamedRow<Damage> {
+    const char* file;  // in the cached tree
+    void (*apply)(const std::filesystem::path&);
+    const char* reason;  // what the configure must say
+};
+
+class DamagedCache : public testing::TestWithParam<Damage> {};
+
+// The cache starts as a copy of this build's, which its configure found whole.
+TEST_P(DamagedCache, IsFetchedAgainSayingWhy) {
+    const std::filesystem::path built_from = RAYLIB_PINNED_TREE;
+    if (built_from.empty()) {
+        GTEST_SKIP() << "this build does not use the pinned raylib";
+    }
+    const Damage& damage = GetParam();
+    const TempDirectory scratch;
+    const std::filesystem::path cache = scratch.path() / "cache";
+    std::filesystem::create_directories(cache);
+    std::filesystem::copy(built_from, cache / built_from.filename(), std::filesystem::copy_options::recursive);
+    const std::filesystem::path file = cache / built_from.filename() / damage.file;
+    const std::string unpacked = read_file(file.string());
+    Launch fetch;
+    fetch.command = fetch_command(cache.string(), write_fetch_script(scratch.path()).string());
+    fetch.own_bound = tool_bound;
+    ASSERT_FALSE(unpacked.empty()) << file;
+
+    damage.apply(file);
+    const Outcome again = run(fetch);
+
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_NE(again.err.find(damage.reason), std::string::npos) << "no \"" << damage.reason << "\" in:\n" << again.err;
+    EXPECT_NE(again.err.find("fetching it again"), std::string::npos) << again.err;
+    EXPECT_TRUE(read_file(file.string()) == unpacked) << file << " is not as it was unpacked";
+    const Outcome whole = run(fetch);
+    EXPECT_EQ(whole.exit_code, 0) << whole.err;
+    EXPECT_EQ(whole.err, "") << "a whole cache is used as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedCache,
+    testing::Values(Damage{{"EditedFile"},
+                           "src/core.c",
+                           [](const std::filesystem::path& file) { std::ofstream(file, std::ios::app) << "// edit\n"; },
+                           "src/core.c differs from the package"},
+                    Damage{{"TruncatedFile"},
+                           "src/rlgl.h",
+                           [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 100); },
+                           "src/rlgl.h differs from the package"},
+                    Damage{{"RemovedFile"},
+                           "src/raylib.h",
+                           [](const std::filesystem::path& file) { std::filesystem::remove(file); },
+                           "src/raylib.h is missing"},
+                    Damage{{"NoManifest"},
+                           ".sha256sums",
+                           [](const std::filesystem::path& file) { std::filesystem::remove(file); },
+                           ".sha256sums is missing"}),
+    testing::PrintToStringParamName());
+
+// The package's tarball fits on a 40 MB file system and its unpacked tree
+// does not. The private mount goes when the shell that made it ends.
+TEST(RaylibCache, FullDiskFailsTheFetchSayingSoAndLeavesNothingBehind) {
+    Launch probe;
+    probe.command = {UNSHARE_PATH, "--mount", "true"};
+    if (run(probe).exit_code != 0) {
+        GTEST_SKIP() << "a file system of a set size needs a private mount (root)";
+    }
+    const TempDirectory scratch;
+    const std::filesystem::path cache = scratch.path() / "cache";
+    std::filesystem::create_directories(cache);
+    // The shell mounts its first argument and runs the rest, the fetch, twice.
+    Launch full;
+    full.command = {UNSHARE_PATH,
+                    "--mount",
+                    "sh",
+                    "-c",
+                    "cache=$1 scratch=$2\n"
+                    "shift 2\n"
+                    "mount -t tmpfs -o size=40m tmpfs \"$cache\" || exit 99\n"
+                    "\"$@\" >\"$scratch/full.log\" 2>&1 && exit 98\n"
+                    "ls -A \"$cache\" >\"$scratch/left.txt\"\n"
+                    "mount -o remount,size=100m \"$cache\" || exit 99\n"
+                    "exec \"$@\"",
+                    "sh",
+                    cache.string(),
+                    scratch.path().string()};
+    for (const std::string& word : fetch_command(cache.string(), write_fetch_script(scratch.path()).string())) {
+        full.command.push_back(word);
+    }
+    full.own_bound = tool_bound;
+
+    const Outcome outcome = run(full);
+
+    ASSERT_NE(outcome.exit_code, 99) << outcome.err;
+    const std::string full_log = read_file((scratch.path() / "full.log").string());
+    EXPECT_NE(outcome.exit_code, 98) << "the fetch onto a full disk reported success:\n" << full_log;
+    EXPECT_NE(unwrapped(full_log).find("Is its file system full?"), std::string::npos) << full_log;
+    EXPECT_EQ(read_file((scratch.path() / "left.txt").string()), "") << "left in the cache after the failed fetch";
+    EXPECT_EQ(outcome.exit_code, 0) << "with room, the fetch failed:\n" << outcome.err;
+}
 
 }  // namespace
 }  // namespace apptest

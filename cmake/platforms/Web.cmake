@@ -50,13 +50,26 @@ function(web_page target)
     -sUSE_GLFW=3 -sEXIT_RUNTIME=1 -sENVIRONMENT=web
     # Debian's emcc fails to minify the page at -O1 and above.
     -sMINIFY_HTML=0
-    "SHELL:--shell-file ${WEB_SHELL_PAGE}" "SHELL:--js-library ${WEB_TITLE_LIBRARY}")
+    "SHELL:--shell-file \"${WEB_SHELL_PAGE}\"" "SHELL:--js-library \"${WEB_TITLE_LIBRARY}\"")
   resource_files(files)
   if(files)
+    # A list of the assets, rewritten only when one comes or goes: with it,
+    # an asset deleted or renamed links the page again, as an edited one does,
+    # which packs app.data anew.
+    set(listed "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt")
+    string(JOIN "\n" list ${files})
+    set(before "")
+    if(EXISTS "${listed}")
+      file(READ "${listed}" before)
+    endif()
+    if(NOT before STREQUAL list)
+      file(WRITE "${listed}" "${list}")
+    endif()
     list(TRANSFORM files PREPEND "${RESOURCES_DIR}/")
-    # An edited asset links the page again, which packs app.data anew.
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files})
-    target_link_options(${target} PRIVATE "SHELL:--preload-file \"${RESOURCES_DIR}@/resources\"")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files} "${listed}")
+    # The packer splits its argument at "@" and reads "@@" as one in a path.
+    string(REPLACE "@" "@@" packed "${RESOURCES_DIR}")
+    target_link_options(${target} PRIVATE "SHELL:--preload-file \"${packed}@/resources\"")
   else()
     target_link_options(${target} PRIVATE -sFILESYSTEM=0)
   endif()

@@ -222,7 +222,8 @@ Outcome run(const Launch& launch) {
     });
 
     Outcome outcome;
-    static const auto deadline = std::chrono::steady_clock::now() + table_bound;
+    static const auto table_deadline = std::chrono::steady_clock::now() + table_bound;
+    const auto deadline = launch.own_bound ? std::chrono::steady_clock::now() + *launch.own_bound : table_deadline;
     auto next_close = std::chrono::steady_clock::now() + close_after;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {

@@ -49,6 +49,9 @@ struct Launch {
     // unset, each display that the processes the child started are on.
     std::optional<std::string> close_on;
     std::vector<std::string> environment;  // NAME=value entries set on top of the sealed environment
+    // A bound of the run's own in place of the table's shared one, for a
+    // build tool, whose time is the machine's load rather than the program's.
+    std::optional<std::chrono::seconds> own_bound;
 };
 
 // All the runs of a test program share one deadline, this long after the
@@ -58,6 +61,10 @@ constexpr std::chrono::seconds table_bound{20};
 // How long a window may stay open before the run asks it to close: the
 // placeholder closes its own well within it, so it never gets the request.
 constexpr std::chrono::seconds close_after{2};
+
+// A run's own bound for a build tool (cmake, npm, emcc): long enough for a
+// loaded machine, short of ctest's bound for the whole case.
+constexpr std::chrono::seconds tool_bound{60};
 
 struct Outcome {
     bool timed_out = false;        // still running at the deadline, and killed

@@ -48,6 +48,7 @@ TEST_P(GameName, IsCheckedBeforeAnythingIsBuilt) {
                          (scratch.path() / "build").string(),
                          "-DBUILD_TESTING=OFF",
                          "-DRAYLIB_SOURCE_DIR=" + (scratch.path() / "no-raylib").string()};
+    configure.own_bound = tool_bound;
     const Outcome outcome = run(configure);
 
     EXPECT_NE(outcome.exit_code, 0);

@@ -153,6 +153,8 @@ protected:
         launch.command.insert(launch.command.end(), arguments.begin() + 1, arguments.end());
         environment.push_back("PATH=" + bin_.string());
         launch.environment = std::move(environment);
+        // A whole script, as slow as the build tools on a loaded machine.
+        launch.own_bound = tool_bound;
         return launch;
     }
 

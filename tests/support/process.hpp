@@ -62,7 +62,7 @@ constexpr std::chrono::seconds table_bound{20};
 // placeholder closes its own well within it, so it never gets the request.
 constexpr std::chrono::seconds close_after{2};
 
-// A run's own bound for a build tool (cmake, npm, emcc): long enough for a
+// A run's own bound for a build tool (cmake, npm, emcc) or a script: long enough for a
 // loaded machine, short of ctest's bound for the whole case.
 constexpr std::chrono::seconds tool_bound{60};
 

@@ -27,6 +27,7 @@ function(host_tests program)
       "-DAPP_TEST_FILTER:STRING=${HOST_TESTS_FILTER}"
       "-DAPP_TEST_LABEL:STRING=${HOST_TESTS_LABEL}"
       "-DAPP_TEST_FIXTURE:STRING=$<$<BOOL:${HOST_TESTS_SETUP}>:host_tests_setup>"
+      "-DAPP_TEST_ENVIRONMENT:STRING=${HOST_TESTS_ENVIRONMENT}"
       "-DCMAKE_CXX_COMPILER_LAUNCHER:STRING=${CMAKE_CXX_COMPILER_LAUNCHER}"
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
@@ -44,13 +45,14 @@ function(host_tests program)
 
   if(HOST_TESTS_SETUP)
     add_test(NAME host_tests_setup COMMAND ${HOST_TESTS_SETUP})
-    set_tests_properties(host_tests_setup PROPERTIES FIXTURES_SETUP host_tests_setup LABELS "${HOST_TESTS_LABEL}")
+    set_tests_properties(host_tests_setup PROPERTIES FIXTURES_SETUP host_tests_setup LABELS "${HOST_TESTS_LABEL}"
+                                                     ENVIRONMENT "${HOST_TESTS_ENVIRONMENT}")
   endif()
   if(HOST_TESTS_CLEANUP)
     add_test(NAME host_tests_cleanup COMMAND ${HOST_TESTS_CLEANUP})
     # Only the suite's first case needs the setup; the others need that
     # case (program_ends), so the cleanup follows them too.
     set_tests_properties(host_tests_cleanup PROPERTIES FIXTURES_CLEANUP "host_tests_setup;program_ends"
-                                                       LABELS "${HOST_TESTS_LABEL}")
+                                                       LABELS "${HOST_TESTS_LABEL}" ENVIRONMENT "${HOST_TESTS_ENVIRONMENT}")
   endif()
 endfunction()

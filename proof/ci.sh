@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The legs on this machine that prove the starter itself rather than the game
-# grown from it: what a game keeps standing on its own, the suite with a
-# raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each form a user may
-# bring it, and the starter grown into a small game. The fresh Debian systems
-# run beside them, from fresh-systems.sh.
+# grown from it: what a game keeps standing on its own, two suites at once,
+# the suite with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each
+# form a user may bring it, and the starter grown into a small game. The
+# fresh Debian systems run beside them, from fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 proof/kept-project.sh
+# Two Windows suites at once, as two clones' would run: each has its own wine.
+proof/side-by-side.sh windows-ci
 # A raylib for OpenGL 2.1 passes the whole suite on a display that offers 2.1, in a build directory of its own.
 MESA_GL_VERSION_OVERRIDE=2.1 RAYLIB_STARTER_BUILD_SUFFIX=-gl21 scripts/test.sh ci -DRAYLIB_OPENGL_VERSION=2.1
 # The ci suite with Clang, in a build directory of its own.

@@ -3,6 +3,9 @@
 # Standard streams, DISPLAY and the exit status are the program's own. The
 # wine prefix is WINEPREFIX if set, or else one outside the clone, created on
 # first use and reused: ${XDG_CACHE_HOME:-~/.cache}/raylib-starter/wine.
+# RAYLIB_STARTER_WINE_PREFIX=DIR, with no WINEPREFIX, makes DIR a prefix of its
+# own from that one, as each test suite does, so that suites running at once
+# never share wine's desktop.
 # wine-run.sh --prepare only creates it, so that no run's output carries the
 # message that it is being created.
 set -euo pipefail
@@ -55,29 +58,45 @@ create_prefix() {
     } 9>"$prefix.lock"
 }
 
+# Makes $2 a prefix of its own from the prefix $1, once: $1 in hard links,
+# but for the registry, which wine rewrites in place (a full copy where hard
+# links cannot reach).
+copy_prefix() {
+    local from="$1" to="$2" copy registry
+    if [[ -d "$to" ]]; then
+        return
+    fi
+    mkdir -p "$(dirname "$to")"
+    copy="$(mktemp -d "$to.XXXXXX")"
+    if ! cp -al "$from/." "$copy" 2>/dev/null; then
+        rm -rf "$copy"
+        mkdir "$copy"
+        cp -a "$from/." "$copy"
+    fi
+    for registry in "$from"/*.reg; do
+        cp --remove-destination "$registry" "$copy/"
+    done
+    # Whole or not at all; a copy made meanwhile by another run is as good.
+    mv -T "$copy" "$to" 2>/dev/null || rm -rf "$copy"
+}
+
 # A WINEPREFIX of the user's own is used as it is.
 if [[ -z "${WINEPREFIX:-}" ]]; then
-    cache="${XDG_CACHE_HOME:-$HOME/.cache}/raylib-starter"
-    create_prefix "$cache/wine"
-    export WINEPREFIX="$cache/wine"
+    prefix="${XDG_CACHE_HOME:-$HOME/.cache}/raylib-starter/wine"
+    create_prefix "$prefix"
+    if [[ -n "${RAYLIB_STARTER_WINE_PREFIX:-}" ]]; then
+        copy_prefix "$prefix" "$RAYLIB_STARTER_WINE_PREFIX"
+        prefix="$RAYLIB_STARTER_WINE_PREFIX"
+    fi
     if [[ -z "${DISPLAY:-}" ]]; then
         # Wine's desktop keeps the display of the program that opened it for
         # a few seconds after that program ends, and programs started
         # meanwhile share it: runs without a display get a wine of their own,
-        # so that they never leave the others without one. It is the prefix
-        # in hard links, but for the registry, which wine rewrites in place.
-        headless="$cache/wine-no-display"
-        if [[ ! -d "$headless" ]]; then
-            copy="$(mktemp -d "$headless.XXXXXX")"
-            cp -al "$WINEPREFIX/." "$copy"
-            for registry in "$WINEPREFIX"/*.reg; do
-                cp --remove-destination "$registry" "$copy/"
-            done
-            # Whole or not at all; a copy made meanwhile by another run is as good.
-            mv -T "$copy" "$headless" 2>/dev/null || rm -rf "$copy"
-        fi
-        export WINEPREFIX="$headless"
+        # so that they never leave the others without one.
+        copy_prefix "$prefix" "$prefix-no-display"
+        prefix="$prefix-no-display"
     fi
+    export WINEPREFIX="$prefix"
 fi
 
 if [[ "${1:-}" == --prepare ]]; then

@@ -7,6 +7,7 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const { pipeline } = require('stream');
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -16,47 +17,66 @@ const types = {
   '.data': 'application/octet-stream',
 };
 
-// The file a request names, or nothing when it names no page file directly in root.
-function servedFile(root, url) {
+// The name of the page file a request names directly in root, or nothing.
+function requestedName(url) {
   try {
     const name = decodeURIComponent(new URL(url, 'http://127.0.0.1').pathname).slice(1);
-    if (!types[path.extname(name)] || /[/\\\0]/.test(name)) {
-      return null;
-    }
-    const file = path.join(root, name);
-    return fs.statSync(file, { throwIfNoEntry: false })?.isFile() ? file : null;
+    return types[path.extname(name)] && !/[/\\\0]/.test(name) ? name : null;
   } catch {
     return null;
   }
+}
+
+// Opens root/name when it is a regular file whose real path is inside root,
+// so that a symlink cannot lead out of it: resolves with its handle and
+// size, or with nothing.
+async function openServed(root, name) {
+  const real = await fs.promises.realpath(path.join(root, name)).catch(() => null);
+  if (!real || !real.startsWith(root + path.sep)) {
+    return null;
+  }
+  const file = await fs.promises.open(real, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW);
+  const stats = await file.stat();
+  if (!stats.isFile()) {
+    await file.close();
+    return null;
+  }
+  return { file, size: stats.size };
 }
 
 // Resolves with the listening server. Only files directly inside the
 // directory are served, and only to GET and HEAD.
 function serve(directory) {
   const root = fs.realpathSync(directory);
-  const server = http.createServer((request, response) => {
+  const server = http.createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;
     }
-    const file = servedFile(root, request.url);
-    if (!file) {
-      response.writeHead(404).end();
-      return;
-    }
-    let body;
+    const name = requestedName(request.url);
+    let served;
     try {
-      body = fs.readFileSync(file);
+      served = name && (await openServed(root, name));
     } catch {
       response.writeHead(500).end();
       return;
     }
+    if (!served) {
+      response.writeHead(404).end();
+      return;
+    }
     response.writeHead(200, {
-      'Content-Type': types[path.extname(file)],
-      'Content-Length': body.length,
+      'Content-Type': types[path.extname(name)],
+      'Content-Length': served.size,
       'Cache-Control': 'no-store',
     });
-    response.end(request.method === 'HEAD' ? undefined : body);
+    if (request.method === 'HEAD' || served.size === 0) {
+      await served.file.close();
+      response.end();
+      return;
+    }
+    // Streamed at the reader's pace: a slow reader holds a buffer, not the file.
+    pipeline(served.file.createReadStream({ end: served.size - 1 }), response, () => {});
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

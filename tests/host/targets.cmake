@@ -1,7 +1,8 @@
 # For each cross-built target: the gtest filter of the suite's cases that
 # mean the same there (HOST_TESTS_FILTER), the label its tests carry
-# (HOST_TESTS_LABEL), and commands run once before and after them
-# (HOST_TESTS_SETUP, HOST_TESTS_CLEANUP).
+# (HOST_TESTS_LABEL), commands run once before and after them
+# (HOST_TESTS_SETUP, HOST_TESTS_CLEANUP), and the environment they all run in
+# (HOST_TESTS_ENVIRONMENT).
 if(WIN32)
   # wine's C runtime leaves standard output unbuffered on a device such as
   # /dev/full or /dev/null, which also holds a closed stream
@@ -17,6 +18,9 @@ if(WIN32)
   set(wine_desktop_pid "${CMAKE_BINARY_DIR}/wine-desktop.pid")
   set(HOST_TESTS_SETUP "${wine_desktop}" hold "${wine_desktop_pid}" "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set(HOST_TESTS_CLEANUP "${wine_desktop}" release "${wine_desktop_pid}")
+  # Each build directory's suite has a wine prefix, and so a desktop, of its
+  # own: suites of several clones or presets run at once.
+  set(HOST_TESTS_ENVIRONMENT "RAYLIB_STARTER_WINE_PREFIX=${CMAKE_BINARY_DIR}/wine")
 elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   # stdbuf cannot reach the program's own C library, so of the
   # undeliverable-output rows only those with the stream's default buffering

@@ -1,0 +1,193 @@
+// What the page server (scripts/web/serve.js) answers, as a table of cases,
+// each against a server of its own on a small folder made for it.
+//
+// Usage: node serve_test.js --list   names the cases, one a line
+//        node serve_test.js CASE
+'use strict';
+
+const assert = require('assert/strict');
+const { spawn } = require('child_process');
+const fs = require('fs');
+const net = require('net');
+const os = require('os');
+const path = require('path');
+
+const servePath = path.join(__dirname, '../../scripts/web/serve.js');
+const { serve } = require(servePath);
+
+// A page's folder, with a secret beside it that no request may reach.
+function makeFolder() {
+  const top = fs.mkdtempSync(path.join(os.tmpdir(), 'serve-test-'));
+  const root = path.join(top, 'srv');
+  fs.mkdirSync(root);
+  fs.writeFileSync(path.join(top, 'secret.html'), 'secret');
+  fs.writeFileSync(path.join(root, 'app.html'), '<p>page</p>');
+  fs.writeFileSync(path.join(root, 'app.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d]));
+  fs.mkdirSync(path.join(root, 'assets'));
+  fs.writeFileSync(path.join(root, 'assets', 'level.data'), 'level');
+  fs.mkdirSync(path.join(root, 'folder.html'));
+  fs.symlinkSync('/etc/passwd', path.join(root, 'passwd.html'));
+  fs.symlinkSync('../secret.html', path.join(root, 'beside.html'));
+  fs.symlinkSync('assets/level.data', path.join(root, 'inside.data'));
+  fs.symlinkSync('folder.html', path.join(root, 'to-folder.html'));
+  return { top, root };
+}
+
+// Sends REQUEST as it is written and resolves with the status and headers of the answer.
+function exchange(port, request) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    const chunks = [];
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('error', reject);
+    socket.on('end', () => {
+      const text = Buffer.concat(chunks).toString('latin1');
+      const [head, ...body] = text.split('\r\n\r\n');
+      const [statusLine, ...headerLines] = head.split('\r\n');
+      const headers = Object.fromEntries(headerLines.map((line) => {
+        const colon = line.indexOf(':');
+        return [line.slice(0, colon).toLowerCase(), line.slice(colon + 1).trim()];
+      }));
+      resolve({ status: Number(statusLine.split(' ')[1]), headers, body: body.join('\r\n\r\n') });
+    });
+    socket.write(request);
+  });
+}
+
+function get(port, target, method = 'GET', extra = '') {
+  return exchange(port, `${method} ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n${extra}\r\n`);
+}
+
+// Each row: the request, the status it gets, and for a 200 its type and body.
+const answers = [
+  ['/app.html', 200, 'text/html; charset=utf-8', '<p>page</p>'],
+  ['/app.wasm', 200, 'application/wasm', '\0asm'],
+  ['/inside.data', 200, 'application/octet-stream', 'level'],
+  ['/missing.html', 404],
+  ['/passwd.html', 404],
+  ['/beside.html', 404],
+  ['/folder.html', 404],
+  ['/to-folder.html', 404],
+  ['/assets/level.data', 404],
+  ['/../secret.html', 404],
+  ['/%2e%2e/secret.html', 404],
+  ['/%2E%2E%2Fsecret.html', 404],
+  ['//etc/passwd.html', 404],
+  [`/${encodeURIComponent(path.join(os.tmpdir(), 'x.html'))}`, 404],
+  ['/app.html%00.html', 404],
+  ['/%E0%A4%A.html', 404],
+];
+
+async function withServer(run) {
+  const { top, root } = makeFolder();
+  const server = await serve(root);
+  try {
+    await run(server.address().port, root);
+  } finally {
+    server.close();
+    fs.rmSync(top, { recursive: true, force: true });
+  }
+}
+
+// A server in a process of its own, whose memory can be read: resolves with its process and port.
+function startServerProcess(root, page) {
+  const child = spawn(process.execPath, [servePath, root, page], { stdio: ['ignore', 'ignore', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let said = '';
+    child.stderr.on('data', (chunk) => {
+      said += chunk;
+      const port = /127\.0\.0\.1:(\d+)\//.exec(said)?.[1];
+      if (port) {
+        resolve({ child, port: Number(port) });
+      }
+    });
+    child.on('exit', (status) => reject(new Error(`serve.js ended with status ${status}: ${said}`)));
+  });
+}
+
+// The peak and current resident memory of process PID, in MB.
+function memoryOf(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(status)[1]) / 1024;
+  return { peak: field('VmHWM'), now: field('VmRSS') };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const cases = {
+  answers: () =>
+    withServer(async (port) => {
+      for (const [target, status, type, body] of answers) {
+        const answer = await get(port, target);
+        assert.equal(answer.status, status, `GET ${target}`);
+        if (status === 200) {
+          assert.equal(answer.headers['content-type'], type, `the type of ${target}`);
+          assert.equal(answer.body, body, `the body of ${target}`);
+          assert.equal(Number(answer.headers['content-length']), Buffer.byteLength(body, 'latin1'), `the length of ${target}`);
+        }
+      }
+    }),
+  methods: () =>
+    withServer(async (port) => {
+      const head = await get(port, '/app.html', 'HEAD');
+      assert.equal(head.status, 200, 'HEAD');
+      assert.equal(head.headers['content-length'], '11', "HEAD's length");
+      assert.equal(head.body, '', 'HEAD has no body');
+      const post = await get(port, '/app.html', 'POST', 'Content-Length: 0\r\n');
+      assert.equal(post.status, 405, 'POST');
+      assert.equal(post.headers.allow, 'GET, HEAD', 'the methods a 405 allows');
+    }),
+  'huge-headers': () =>
+    withServer(async (port) => {
+      const answer = await get(port, '/app.html', 'GET', `X-Big: ${'a'.repeat(64 * 1024)}\r\n`);
+      assert.equal(answer.status, 431, 'a request with 64 KB of headers');
+    }),
+  // Many readers of a large file that read nothing: the server holds a
+  // little of it for each, and serves the others meanwhile.
+  'slow-readers': async () => {
+    const readers = 40;
+    const megabytes = 50;
+    const { top, root } = makeFolder();
+    const data = path.join(root, 'app.data');
+    fs.writeFileSync(data, '');
+    fs.truncateSync(data, megabytes * 1024 * 1024);
+    const { child, port } = await startServerProcess(root, 'app.html');
+    const sockets = [];
+    try {
+      const idle = memoryOf(child.pid);
+      for (let index = 0; index < readers; ++index) {
+        const socket = net.connect(port, '127.0.0.1');
+        socket.on('error', () => {});
+        socket.pause();
+        socket.write('GET /app.data HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n');
+        sockets.push(socket);
+      }
+      await sleep(3000);
+      assert.equal((await get(port, '/app.html')).status, 200, 'a page request while the readers wait');
+      const loaded = memoryOf(child.pid);
+      process.stderr.write(`serve_test: ${readers} readers of ${megabytes} MB that read nothing: the server's memory ` +
+        `${idle.now.toFixed(0)} MB idle, ${loaded.peak.toFixed(0)} MB at its peak\n`);
+      // Whole files held would take all of what the readers asked for.
+      const asked = readers * megabytes;
+      assert.ok(loaded.peak - idle.now < asked / 8,
+        `the server grew by ${(loaded.peak - idle.now).toFixed(0)} MB, of the ${asked} MB its readers asked for`);
+    } finally {
+      sockets.forEach((socket) => socket.destroy());
+      child.kill();
+      fs.rmSync(top, { recursive: true, force: true });
+    }
+  },
+};
+
+const [name] = process.argv.slice(2);
+if (name === '--list') {
+  process.stdout.write(Object.keys(cases).join('\n') + '\n');
+} else if (!cases[name]) {
+  process.stderr.write(`serve_test: usage: serve_test.js --list | CASE (cases: ${Object.keys(cases)})\n`);
+  process.exitCode = 2;
+} else {
+  cases[name]().catch((error) => {
+    process.stderr.write(`serve_test: ${error.stack}\n`);
+    process.exitCode = 1;
+  });
+}

@@ -253,11 +253,15 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
         int exit_code;
         const char* report;  // a pattern for standard error
     };
-    const std::string refused =
-        "run: unknown argument \"([^\"]+)\"; use scripts/run.sh \\[--windows \\| --arm64 \\| "
+    const std::string usage =
+        "; use scripts/run.sh \\[--watch\\] \\[--windows \\| --arm64 \\| "
         "--web\\] \\[-- ARGUMENTS...\\], with the program's own arguments after --\n";
-    for (const Case& run_case : {Case{{"--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
-                                 Case{{"--wndows"}, 2, refused.c_str()}, Case{{"an-argument"}, 2, refused.c_str()}}) {
+    const std::string refused = "run: unknown argument \"[^\"]+\"" + usage;
+    const std::string two_targets = "run: one target at a time, so not \"--windows\" as well" + usage;
+    for (const Case& run_case :
+         {Case{{"--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
+          Case{{"--wndows"}, 2, refused.c_str()}, Case{{"an-argument"}, 2, refused.c_str()},
+          Case{{"--watch", "--wndows"}, 2, refused.c_str()}, Case{{"--web", "--windows"}, 2, two_targets.c_str()}}) {
         std::vector<std::string> command{"scripts/run.sh"};
         command.insert(command.end(), run_case.arguments.begin(), run_case.arguments.end());
         SCOPED_TRACE(command.back());
@@ -271,6 +275,74 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
             EXPECT_EQ(outcome.out, "");
             EXPECT_EQ(calls(), "") << "it went on to set up or build";
         }
+    }
+}
+
+// The watch mode, driven as its user would: a save rebuilds and restarts the
+// program, a broken build shows the compiler's error and keeps the program
+// running, and the end leaves no process and no file behind, whether by
+// Ctrl-C to the terminal's whole group or by SIGTERM to run.sh alone.
+TEST_F(Scripts, RunShWatchRestartsOnEachSaveKeepsTheProgramThroughABrokenBuildAndEndsCleanly) {
+    for (const char* tool : {"inotifywait", "chmod", "mv"}) {
+        const std::string real = find_tool(tool);
+        ASSERT_FALSE(real.empty()) << tool << " is not installed";
+        fs::create_symlink(real, scratch() / "bin" / tool);
+    }
+    // The build makes a program that says which source it was built from and
+    // runs until it is ended, or fails as a compiler would on a broken source.
+    stand_in("cmake", R"sh(case "$1" in --list-presets*) exec )sh" CMAKE_PATH R"sh( "$@" ;; esac
+if grep -q broken source/app.cpp; then echo "source/app.cpp:1:1: error: it is broken"; exit 1; fi
+printf '#!/usr/bin/env bash\necho $$ >>"$PIDS"\ntrap "kill \\$!; echo ended by TERM >&2; exit 0" TERM\n' >build/dev/next
+printf 'echo "version %s"\nsleep 60 &\nwait\n' "$(<source/app.cpp)" >>build/dev/next
+chmod +x build/dev/next && mv -f build/dev/next build/dev/program
+)sh");
+    struct Case {
+        const char* name;
+        const char* stop;  // how the driver ends run.sh, which it started as $watch
+        int exit_code;
+    };
+    for (const Case& stop_case : {Case{"Ctrl-C", "kill -INT -- \"-$watch\"", 130},
+                                  Case{"SIGTERM to run.sh alone", "kill -TERM \"$watch\"", 143}}) {
+        SCOPED_TRACE(stop_case.name);
+        const fs::path work = scratch() / "watch";
+        const fs::path temporary = work / "tmp";
+        fs::create_directories(temporary);
+        write_file(root() / "source" / "app.cpp", "one");
+        Launch launch = script_launch({"scripts/run.sh", "--watch"},
+                                      {"TMPDIR=" + temporary.string(), "PIDS=" + (work / "pids").string(),
+                                       "APP=" + (root() / "source" / "app.cpp").string(),
+                                       "OUT=" + (work / "out").string(), "ERR=" + (work / "err").string()});
+        // A driver in front of run.sh, which it starts in a group of its own, as a terminal would.
+        const std::string driver = std::string(
+                                       "set -m\n\"$0\" \"$@\" >\"$OUT\" 2>\"$ERR\" & watch=$!\n"
+                                       "seen() { for _ in $(seq 200); do grep -q \"$1\" \"$2\" && return; "
+                                       "sleep 0.05; done; echo \"never saw $1\"; }\n"
+                                       "seen 'Ctrl-C stops' \"$ERR\"\n"
+                                       "echo two >\"$APP\"\nseen 'version two' \"$OUT\"\n"
+                                       "echo broken >\"$APP\"\nseen 'error: it is broken' \"$ERR\"\n"
+                                       "kill -0 \"$(tail -n 1 \"$PIDS\")\" && echo 'the old program runs on'\n"
+                                       "echo three >\"$APP\"\nseen 'version three' \"$OUT\"\n") +
+                                   stop_case.stop + "\nwait \"$watch\"; echo \"ended with $?\"";
+        launch.command.insert(launch.command.begin(), {find_tool("bash"), "-c", driver});
+
+        const Outcome outcome = run(launch);
+
+        const std::string err = read_file((work / "err").string());
+        EXPECT_EQ(outcome.out, "the old program runs on\nended with " + std::to_string(stop_case.exit_code) + "\n")
+            << err;
+        EXPECT_EQ(read_file((work / "out").string()), "version one\nversion two\nversion three\n") << err;
+        EXPECT_NE(err.find("source/app.cpp:1:1: error: it is broken\n"), std::string::npos) << err;
+        const std::vector<std::string> lines = lines_of(err);
+        // Each program, the last one too, is ended as its close button would end it.
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "ended by TERM"), 3) << err;
+        EXPECT_TRUE(fs::is_empty(temporary)) << "files were left in " << temporary;
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string environment = read_file((entry.path() / "environ").string());
+            EXPECT_EQ(environment.find("TMPDIR=" + temporary.string() + '\0'), std::string::npos)
+                << "process " << entry.path().filename()
+                << " is still running: " << read_file((entry.path() / "cmdline").string());
+        }
+        fs::remove_all(work);
     }
 }
 

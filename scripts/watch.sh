@@ -72,8 +72,8 @@ start_program() {
     program_pid=$!
 }
 
-# Watches afresh each time, since an editor that saves by renaming replaces
-# the very file watched. Returns once the watches are set.
+# Watches afresh after each change, since an editor that saves by renaming
+# replaces the very file watched; watcher_ready waits for its watches.
 start_watcher() {
     if [[ -n "$watcher_pid" ]]; then
         kill "$watcher_pid" 2>/dev/null || true
@@ -84,15 +84,17 @@ start_watcher() {
     exec 7< <(exec inotifywait -m -r -e close_write,attrib,create,delete,moved_to,moved_from,move_self,delete_self \
         --format '%w%f' "${watched[@]}" 2>"$work/watcher.log" 6>&- 8>&-)
     watcher_pid=$!
+}
+watcher_ready() {
     local _
-    for _ in $(seq 200); do
+    for _ in $(seq 1000); do
         if grep -q '^Watches established' "$work/watcher.log"; then
             return
         fi
         if ! kill -0 "$watcher_pid" 2>/dev/null; then
             break
         fi
-        sleep 0.05
+        sleep 0.01
     done
     echo "watch: inotifywait could not watch ${watched[*]}:" >&2
     sed 's/^/  /' "$work/watcher.log" >&2
@@ -127,6 +129,7 @@ else
 fi
 
 start_watcher
+watcher_ready
 echo "watch: rebuilding on each change to ${watched[*]}; Ctrl-C stops" >&2
 while read -r -u 7 changed; do
     # An editor's save is several events; they make one rebuild.
@@ -134,8 +137,10 @@ while read -r -u 7 changed; do
     start_watcher
     echo "watch: $changed changed; rebuilding" >&2
     if scripts/build.sh "$preset" 6>&- 7<&- 8>&-; then
+        watcher_ready
         restart "$@"
     else
+        watcher_ready
         echo "watch: the build failed; what was running goes on" >&2
     fi
 done

@@ -133,7 +133,7 @@ watcher_ready
 echo "watch: rebuilding on each change to ${watched[*]}; Ctrl-C stops" >&2
 while read -r -u 7 changed; do
     # An editor's save is several events; they make one rebuild.
-    while read -r -t 0.05 -u 7 _; do :; done
+    while read -r -t 0.02 -u 7 _; do :; done
     start_watcher
     echo "watch: $changed changed; rebuilding" >&2
     if scripts/build.sh "$preset" 6>&- 7<&- 8>&-; then

@@ -51,20 +51,21 @@ trap 'cleanup; exit 130' INT
 trap 'cleanup; exit 143' TERM
 trap cleanup EXIT
 
+# No return in here: bash leaves an EXIT trap at a return in a function it
+# calls, when the trap runs for an exit made in a function.
 stop_program() {
-    if [[ -z "$program_pid" ]]; then
-        return
+    if [[ -n "$program_pid" ]]; then
+        kill -TERM "$program_pid" 2>/dev/null || true
+        local deadline=$((SECONDS + ${WATCH_STOP_SECONDS:-5}))
+        while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do
+            sleep 0.02
+        done
+        if kill -KILL "$program_pid" 2>/dev/null; then
+            echo "watch: the program was still running ${WATCH_STOP_SECONDS:-5} s after SIGTERM, so it was killed" >&2
+        fi
+        wait "$program_pid" 2>/dev/null || true
+        program_pid=""
     fi
-    kill -TERM "$program_pid" 2>/dev/null || true
-    local deadline=$((SECONDS + ${WATCH_STOP_SECONDS:-5}))
-    while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do
-        sleep 0.02
-    done
-    if kill -KILL "$program_pid" 2>/dev/null; then
-        echo "watch: the program was still running ${WATCH_STOP_SECONDS:-5} s after SIGTERM, so it was killed" >&2
-    fi
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
 }
 
 start_program() {
@@ -131,13 +132,35 @@ fi
 start_watcher
 watcher_ready
 echo "watch: rebuilding on each change to ${watched[*]}; Ctrl-C stops" >&2
-while read -r -u 7 changed; do
+# What runs for the whole watch must go on running: a page server or an Xvfb
+# that ended is a watch that cannot show anything more.
+helpers_alive() {
+    if [[ -n "$server_pid" ]] && ! kill -0 "$server_pid" 2>/dev/null; then
+        echo "watch: the page server ended (what it said is above); stopping" >&2
+        exit 1
+    fi
+    if [[ -n "$xvfb_pid" ]] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "watch: the private Xvfb ended; stopping" >&2
+        exit 1
+    fi
+}
+
+while :; do
+    status=0
+    read -r -t 1 -u 7 changed || status=$?
+    if ((status > 128)); then
+        helpers_alive
+        continue
+    elif ((status != 0)); then
+        break
+    fi
     # An editor's save is several events; they make one rebuild.
     while read -r -t 0.02 -u 7 _; do :; done
     start_watcher
     echo "watch: $changed changed; rebuilding" >&2
     if scripts/build.sh "$preset" 6>&- 7<&- 8>&-; then
         watcher_ready
+        helpers_alive
         restart "$@"
     else
         watcher_ready

@@ -37,7 +37,9 @@ async function openServed(root, name) {
   if (!real || !real.startsWith(root + path.sep)) {
     return null;
   }
-  const file = await fs.promises.open(real, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer, and hold one of node's few file threads.
+  const { O_RDONLY, O_NOFOLLOW, O_NONBLOCK } = fs.constants;
+  const file = await fs.promises.open(real, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
   const stats = await file.stat();
   if (!stats.isFile()) {
     await file.close();

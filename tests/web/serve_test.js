@@ -6,7 +6,7 @@
 'use strict';
 
 const assert = require('assert/strict');
-const { spawn } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const net = require('net');
 const os = require('os');
@@ -30,6 +30,7 @@ function makeFolder() {
   fs.symlinkSync('../secret.html', path.join(root, 'beside.html'));
   fs.symlinkSync('assets/level.data', path.join(root, 'inside.data'));
   fs.symlinkSync('folder.html', path.join(root, 'to-folder.html'));
+  assert.equal(spawnSync('mkfifo', [path.join(root, 'fifo.data')]).status, 0, 'mkfifo');
   return { top, root };
 }
 
@@ -70,6 +71,7 @@ const answers = [
   ['/beside.html', 404],
   ['/folder.html', 404],
   ['/to-folder.html', 404],
+  ['/fifo.data', 404],
   ['/assets/level.data', 404],
   ['/../secret.html', 404],
   ['/%2e%2e/secret.html', 404],
@@ -107,6 +109,9 @@ function startServerProcess(root, page) {
     child.on('exit', (status) => reject(new Error(`serve.js ended with status ${status}: ${said}`)));
   });
 }
+
+// The files process PID has open.
+const openFiles = (pid) => fs.readdirSync(`/proc/${pid}/fd`).length;
 
 // The peak and current resident memory of process PID, in MB.
 function memoryOf(pid) {
@@ -189,6 +194,7 @@ const cases = {
     const sockets = [];
     try {
       const idle = memoryOf(child.pid);
+      const idleFiles = openFiles(child.pid);
       for (let index = 0; index < readers; ++index) {
         const socket = net.connect(port, '127.0.0.1');
         socket.on('error', () => {});
@@ -205,6 +211,12 @@ const cases = {
       const asked = readers * megabytes;
       assert.ok(loaded.peak - idle.now < asked / 8,
         `the server grew by ${(loaded.peak - idle.now).toFixed(0)} MB, of the ${asked} MB its readers asked for`);
+      // Readers that leave take their files with them.
+      sockets.forEach((socket) => socket.destroy());
+      for (let waited = 0; openFiles(child.pid) > idleFiles && waited < 5000; waited += 100) {
+        await sleep(100);
+      }
+      assert.equal(openFiles(child.pid), idleFiles, 'files the server still has open after its readers left');
     } finally {
       sockets.forEach((socket) => socket.destroy());
       child.kill();

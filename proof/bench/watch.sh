@@ -59,6 +59,16 @@ web_s="$(save_median "$work/web.json")"
 web_build_s="$(rebuild_median web-dev)"
 cd "$root"
 
+# Why each missed target was missed, as far as the figures tell.
+misses=""
+for target in "desktop $desktop_s $desktop_build_s 0.999" "web $web_s $web_build_s 2.499"; do
+    read -r name save build limit <<<"$target"
+    if [[ "$(verdict "$save" "$limit")" == missed ]]; then
+        misses+="- ${name^}: the rebuild alone took $build s of the $save s; the rest is the watch's own part (the \
+save taken as one, the restart) and the program's start to its line."$'\n'
+    fi
+done
+
 browser="$(chromium-headless-shell --version 2>/dev/null || chromium --version)"
 section="$(
     cat <<REPORT
@@ -74,6 +84,10 @@ broken build's error with nothing restarted, the fix's line, and Ctrl-C end ever
 | --- | --- | --- | --- | --- |
 | Desktop (dev), median of $runs | $desktop_s s | $desktop_build_s s | < 1 s | $(verdict "$desktop_s" 0.999) |
 | Web (web-dev), median of $runs | $web_s s | $web_build_s s | < 2.5 s | $(verdict "$web_s" 2.499) |
+
+Missed targets:
+
+${misses:-- none}
 REPORT
 )"
 echo "$section"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the program: scripts/run.sh [TARGET] [-- ARGUMENTS...],
-# with the program's own arguments after --. Only the program writes to
-# standard output: everything else goes to standard error. Without a display
-# the program runs under a private Xvfb.
+# Sets up, builds and runs the program: scripts/run.sh [--watch] [TARGET]
+# [-- ARGUMENTS...], with the program's own arguments after --. Only the
+# program writes to standard output: everything else goes to standard error.
+# Without a display the program runs under a private Xvfb.
 # TARGET --windows is the Windows build, run under wine; --arm64, the 64-bit
 # Arm Linux build, run under qemu. --web builds the web page instead, as the
 # quick build for edit and reload (web-dev), and serves it on loopback until
-# Ctrl-C.
+# Ctrl-C. --watch rebuilds and restarts it on each saved change
+# (scripts/watch.sh), until Ctrl-C.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -14,32 +15,30 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 preset=dev
 setup_options=()
 launcher=()
-case "${1:-}" in
---windows)
-    shift
-    preset=windows
-    setup_options=(--windows)
-    launcher=(scripts/wine-run.sh)
-    ;;
---arm64)
-    shift
-    preset=arm64
-    setup_options=(--arm64)
-    launcher=(scripts/qemu-run.sh)
-    ;;
---web)
-    shift
-    preset=web-dev
-    setup_options=(--web)
-    ;;
-esac
-# A mistyped target would otherwise run the Linux program with it as an argument.
-if (($# > 0)); then
-    if [[ "$1" != -- ]]; then
-        echo "run: unknown argument \"$1\"; use scripts/run.sh [--windows | --arm64 | --web] [-- ARGUMENTS...]," \
-            "with the program's own arguments after --" >&2
-        exit 2
+watch=false
+# A mistyped option would otherwise run the Linux program with it as an argument.
+refuse() {
+    echo "run: $1; use scripts/run.sh [--watch] [--windows | --arm64 | --web] [-- ARGUMENTS...]," \
+        "with the program's own arguments after --" >&2
+    exit 2
+}
+while (($# > 0)) && [[ "$1" != -- ]]; do
+    target="$preset"
+    case "$1" in
+    --watch) watch=true ;;
+    --windows) target=windows launcher=(scripts/wine-run.sh) ;;
+    --arm64) target=arm64 launcher=(scripts/qemu-run.sh) ;;
+    --web) target=web-dev ;;
+    *) refuse "unknown argument \"$1\"" ;;
+    esac
+    if [[ "$target" != "$preset" && "$preset" != dev ]]; then
+        refuse "one target at a time, so not \"$1\" as well"
     fi
+    preset="$target"
+    setup_options+=("$1")
+    shift
+done
+if (($# > 0)); then
     shift
 fi
 
@@ -51,10 +50,14 @@ else
     scripts/build.sh "$preset" -DBUILD_TESTING=OFF
 fi
 # The build links build/<preset>/program to the program, whatever its name.
+if $watch; then
+    exec scripts/watch.sh "$preset" "${launcher[@]}" -- "$@"
+fi
 program="$(readlink -f "build/$preset/program")"
 if [[ "$preset" == web-dev ]]; then
     echo "run: serving the quick build of the page (web-dev: unoptimised, rebuilt in about 2 s after an edit;" \
-        "reload the page after scripts/build.sh web-dev); the page to publish is the web preset's, built for size" >&2
+        "reload the page after scripts/build.sh web-dev, or let scripts/run.sh --watch --web do both on each save);" \
+        "the page to publish is the web preset's, built for size" >&2
     exec node scripts/web/serve.js build/web-dev "$(basename "$program")"
 fi
 program=("${launcher[@]}" "$program")

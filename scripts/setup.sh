@@ -8,6 +8,7 @@
 #   --arm64   the 64-bit Arm Linux cross build and qemu to run it; it needs
 #             apt's arm64 architecture, which setup names but never adds
 #   --editor  a clangd that works with every build (Debian 12's default clangd 14 crashes)
+#   --watch   the file watcher of scripts/run.sh --watch
 # and of any other Debian packages named.
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
@@ -17,7 +18,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config ccache libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev
     libgl-dev libglfw3-dev)
 x_server=(xvfb libgl1-mesa-dri)
-tests=("${x_server[@]}" xtrace libgtest-dev)
+watcher=(inotify-tools)
+tests=("${x_server[@]}" "${watcher[@]}" xtrace libgtest-dev)
 for extra in "$@"; do
     case "$extra" in
     --tests) packages+=("${tests[@]}") ;;
@@ -31,8 +33,9 @@ for extra in "$@"; do
         arm64=true
         ;;
     --editor) packages+=(clangd-19) ;;
+    --watch) packages+=("${watcher[@]}") ;;
     -*)
-        echo "setup: unknown option $extra (use --tests, --checks, --windows, --web, --arm64 or --editor, or name packages)" >&2
+        echo "setup: unknown option $extra (use --tests, --checks, --windows, --web, --arm64, --editor or --watch, or name packages)" >&2
         exit 2
         ;;
     *) packages+=("$extra") ;;

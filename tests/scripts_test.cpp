@@ -122,6 +122,23 @@ protected:
                "process using it?' >&2\n    exit 100 ;;\nesac\n";
     }
 
+    // Links more real tools into the stand-ins' PATH.
+    void add_tools(std::initializer_list<const char*> tools) {
+        for (const char* tool : tools) {
+            const std::string real = find_tool(tool);
+            ASSERT_FALSE(real.empty()) << tool << " is not installed";
+            fs::create_symlink(real, bin_ / tool);
+        }
+    }
+
+    // A web-dev build with its page server, whose build has been configured.
+    void web_dev_build() {
+        fs::copy(fs::path(SOURCE_DIR) / "scripts" / "web", root_ / "scripts" / "web");
+        write_file(root_ / "build" / "web-dev" / "build.ninja", "");
+        write_file(root_ / "build" / "web-dev" / "CMakeCache.txt", "");
+        fs::create_symlink("app.html", root_ / "build" / "web-dev" / "program");
+    }
+
     void stand_in(const std::string& name, const std::string& body) {
         write_file(bin_ / name, "#!/usr/bin/env bash\n" + body, fs::perms(0755));
     }
@@ -255,11 +272,15 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
         int exit_code;
         const char* report;  // a pattern for standard error
     };
-    const std::string refused =
-        "run: unknown argument \"([^\"]+)\"; use scripts/run.sh \\[--windows \\| --arm64 \\| "
+    const std::string usage =
+        "; use scripts/run.sh \\[--watch\\] \\[--windows \\| --arm64 \\| "
         "--web\\] \\[-- ARGUMENTS...\\], with the program's own arguments after --\n";
-    for (const Case& run_case : {Case{{"--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
-                                 Case{{"--wndows"}, 2, refused.c_str()}, Case{{"an-argument"}, 2, refused.c_str()}}) {
+    const std::string refused = "run: unknown argument \"[^\"]+\"" + usage;
+    const std::string two_targets = "run: one target at a time, so not \"--windows\" as well" + usage;
+    for (const Case& run_case :
+         {Case{{"--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
+          Case{{"--wndows"}, 2, refused.c_str()}, Case{{"an-argument"}, 2, refused.c_str()},
+          Case{{"--watch", "--wndows"}, 2, refused.c_str()}, Case{{"--web", "--windows"}, 2, two_targets.c_str()}}) {
         std::vector<std::string> command{"scripts/run.sh"};
         command.insert(command.end(), run_case.arguments.begin(), run_case.arguments.end());
         SCOPED_TRACE(command.back());
@@ -274,6 +295,121 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
             EXPECT_EQ(calls(), "") << "it went on to set up or build";
         }
     }
+}
+
+// The watch mode, driven as its user would: a save rebuilds and restarts the
+// program (on the web, reloads the open page), a broken build shows the
+// compiler's error and keeps what runs, and the end leaves no process and no
+// file behind, whether by Ctrl-C to the terminal's whole group or by SIGTERM
+// to run.sh alone.
+TEST_F(Scripts, RunShWatchRestartsOnEachSaveKeepsWhatRunsThroughABrokenBuildAndEndsCleanly) {
+    add_tools({"inotifywait", "chmod", "mv", "node"});
+    web_dev_build();
+    // The build makes a program, or a page, that says which source it was
+    // built from; the program runs until it is ended. A broken source fails
+    // as a compiler would.
+    stand_in("cmake", R"sh(case "$1" in --list-presets*) exec )sh" CMAKE_PATH R"sh( "$@" ;; esac
+if grep -q broken source/app.cpp; then echo "source/app.cpp:1:1: error: it is broken"; exit 1; fi
+if [[ "$3" == web-dev ]]; then printf 'version %s\n' "$(<source/app.cpp)" >build/web-dev/app.html; exit; fi
+printf '#!/usr/bin/env bash\necho $$ >>"$PIDS"\ntrap "kill \\$!; echo ended by TERM >&2; exit 0" TERM\n' >build/dev/next
+printf 'echo "version %s"\nsleep 60 &\nwait\n' "$(<source/app.cpp)" >>build/dev/next
+chmod +x build/dev/next && mv -f build/dev/next build/dev/program
+)sh");
+    // For the web, a page stands in: it shows the page's first line when it
+    // loads and each time the server tells it to reload.
+    const std::string page = R"js(const http = require('http');
+const show = () => http.get(process.argv[1] + '/app.html', (answer) => {
+  let body = '';
+  answer.on('data', (chunk) => { body += chunk; });
+  answer.on('end', () => console.log(body.split('\n')[0]));
+});
+http.get(process.argv[1] + '/.reload', (events) => {
+  show();
+  events.on('data', (chunk) => { if (String(chunk).includes('data: reload')) show(); });
+});)js";
+    struct Target {
+        std::vector<std::string> options;  // run.sh's
+        const char* open;                  // what the driver does once the watch is on
+        const char* kept;                  // how it tells that what ran before a broken build runs on
+        long terms;                        // the programs ended by SIGTERM, as their close button would end them
+    };
+    struct Stop {
+        const char* name;
+        const char* stop;  // how the driver ends run.sh, which it started as $watch
+        int exit_code;
+    };
+    for (const Target& target :
+         {Target{{}, "", "kill -0 \"$(tail -n 1 \"$PIDS\")\"", 3},
+          Target{{"--web"},
+                 "seen 'serve: open' \"$ERR\"\n"
+                 "node -e \"$PAGE\" \"$(sed -n 's|^serve: open \\(http://[^/]*\\)/.*|\\1|p' \"$ERR\")\" >\"$OUT\" &\n"
+                 "page=$!\n",
+                 "kill -0 \"$page\"",
+                 0}}) {
+        for (const Stop& stop : {Stop{"Ctrl-C", "kill -INT -- \"-$watch\"", 130},
+                                 Stop{"SIGTERM to run.sh alone", "kill -TERM \"$watch\"", 143}}) {
+            SCOPED_TRACE(std::string(target.options.empty() ? "desktop" : "web") + ", " + stop.name);
+            const fs::path work = scratch() / "watch";
+            const fs::path temporary = work / "tmp";
+            fs::create_directories(temporary);
+            write_file(root() / "source" / "app.cpp", "one");
+            std::vector<std::string> command{"scripts/run.sh", "--watch"};
+            command.insert(command.end(), target.options.begin(), target.options.end());
+            Launch launch =
+                script_launch(command, {"TMPDIR=" + temporary.string(), "PIDS=" + (work / "pids").string(),
+                                        "APP=" + (root() / "source" / "app.cpp").string(), "PAGE=" + page,
+                                        "OUT=" + (work / "out").string(), "ERR=" + (work / "err").string()});
+            // A driver in front of run.sh, which it starts in a group of its own, as a terminal would.
+            const std::string driver =
+                std::string(
+                    "set -m\n\"$0\" \"$@\" >\"$OUT\" 2>\"$ERR\" & watch=$!\n"
+                    "seen() { for _ in $(seq 200); do grep -q \"$1\" \"$2\" && return; "
+                    "sleep 0.05; done; echo \"never saw $1\"; }\n"
+                    "seen 'Ctrl-C stops' \"$ERR\"\n") +
+                target.open + "seen 'version one' \"$OUT\"\necho two >\"$APP\"\nseen 'version two' \"$OUT\"\n" +
+                "echo broken >\"$APP\"\nseen 'error: it is broken' \"$ERR\"\n" + target.kept +
+                " && echo 'what ran runs on'\necho three >\"$APP\"\nseen 'version three' \"$OUT\"\n" + stop.stop +
+                "\nwait \"$watch\"; echo \"ended with $?\"\nwait";
+            launch.command.insert(launch.command.begin(), {find_tool("bash"), "-c", driver});
+
+            const Outcome outcome = run(launch);
+
+            const std::string err = read_file((work / "err").string());
+            EXPECT_EQ(outcome.out, "what ran runs on\nended with " + std::to_string(stop.exit_code) + "\n") << err;
+            EXPECT_EQ(read_file((work / "out").string()), "version one\nversion two\nversion three\n") << err;
+            EXPECT_NE(err.find("source/app.cpp:1:1: error: it is broken\n"), std::string::npos) << err;
+            const std::vector<std::string> lines = lines_of(err);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "ended by TERM"), target.terms) << err;
+            EXPECT_TRUE(fs::is_empty(temporary)) << "files were left in " << temporary;
+            for (const auto& entry : fs::directory_iterator("/proc")) {
+                const std::string environment = read_file((entry.path() / "environ").string());
+                EXPECT_EQ(environment.find("TMPDIR=" + temporary.string() + '\0'), std::string::npos)
+                    << "process " << entry.path().filename()
+                    << " is still running: " << read_file((entry.path() / "cmdline").string());
+            }
+            fs::remove_all(work);
+        }
+    }
+}
+
+// A page server that ends ends the watch, with a word and a failure, rather
+// than leaving it to rebuild for a page nobody can load.
+TEST_F(Scripts, RunShWatchForTheWebStopsWhenItsPageServerEnds) {
+    add_tools({"inotifywait", "node"});
+    web_dev_build();
+    write_file(root() / "source" / "app.cpp", "");
+    write_file(root() / "scripts" / "web" / "serve.js",
+               "console.error('serve: cannot listen on 127.0.0.1'); process.exit(1);\n");
+    const fs::path temporary = scratch() / "tmp";
+    fs::create_directories(temporary);
+
+    const Outcome outcome = run_script({"scripts/run.sh", "--watch", "--web"}, {"TMPDIR=" + temporary.string()});
+
+    EXPECT_FALSE(outcome.timed_out) << outcome.err;
+    EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("watch: the page server ended (what it said is above); stopping\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_TRUE(fs::is_empty(temporary)) << "files were left in " << temporary;
 }
 
 // Started with sh, the scripts run themselves under bash.

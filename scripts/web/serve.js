@@ -1,7 +1,9 @@
 // Serves a directory over HTTP on loopback only, at a free port: the web
 // build's page for a person (scripts/run.sh --web) and for the tests.
 //
-// Usage: node serve.js DIRECTORY [PAGE]   prints the page's address, serves until Ctrl-C
+// Usage: node serve.js [--watch] DIRECTORY PAGE   prints the page's address, serves until Ctrl-C
+// With --watch (scripts/watch.sh), each line on standard input reloads the
+// open pages, and the end of it ends the server.
 'use strict';
 
 const fs = require('fs');
@@ -46,13 +48,27 @@ async function openServed(root, name) {
   return { file, size: stats.size };
 }
 
+// In watch mode each page gets a script that reloads it when the server
+// says so, over server-sent events; the files themselves never hold it.
+const reloadPath = '/.reload';
+const reloadScript = Buffer.from(`<script>new EventSource('${reloadPath}').onmessage = () => location.reload();</script>\n`);
+
 // Resolves with the listening server. Only files directly inside the
-// directory are served, and only to GET and HEAD.
-function serve(directory) {
+// directory are served, and only to GET and HEAD. With watch set, the
+// server's reload() reloads the pages open.
+function serve(directory, { watch = false } = {}) {
   const root = fs.realpathSync(directory);
+  const watchers = new Set();
   const server = http.createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
+    if (watch && request.url === reloadPath) {
+      response.writeHead(200, { 'Content-Type': 'text/event-stream', 'Cache-Control': 'no-store' });
+      response.write(': watching\n\n');
+      watchers.add(response);
+      response.on('close', () => watchers.delete(response));
       return;
     }
     const name = requestedName(request.url);
@@ -67,11 +83,15 @@ function serve(directory) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, {
-      'Content-Type': types[path.extname(name)],
-      'Content-Length': served.size,
-      'Cache-Control': 'no-store',
-    });
+    const type = types[path.extname(name)];
+    if (watch && path.extname(name) === '.html') {
+      const page = Buffer.concat([await served.file.readFile(), reloadScript]);
+      await served.file.close();
+      response.writeHead(200, { 'Content-Type': type, 'Content-Length': page.length, 'Cache-Control': 'no-store' });
+      response.end(request.method === 'HEAD' ? undefined : page);
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': type, 'Content-Length': served.size, 'Cache-Control': 'no-store' });
     if (request.method === 'HEAD' || served.size === 0) {
       await served.file.close();
       response.end();
@@ -80,6 +100,7 @@ function serve(directory) {
     // Streamed at the reader's pace: a slow reader holds a buffer, not the file.
     pipeline(served.file.createReadStream({ end: served.size - 1 }), response, () => {});
   });
+  server.reload = () => watchers.forEach((watcher) => watcher.write('data: reload\n\n'));
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', () => resolve(server));
@@ -91,20 +112,27 @@ function pageAddress(server, page) {
   return `http://127.0.0.1:${server.address().port}/${encodeURIComponent(page)}`;
 }
 
-module.exports = { serve, pageAddress };
+module.exports = { serve, pageAddress, reloadPath };
 
 if (require.main === module) {
-  const [directory, page] = process.argv.slice(2);
-  if (!directory || !page) {
-    console.error('usage: node scripts/web/serve.js DIRECTORY PAGE');
+  const watch = process.argv[2] === '--watch';
+  const [directory, page, ...rest] = process.argv.slice(watch ? 3 : 2);
+  if (!directory || !page || rest.length > 0) {
+    console.error('usage: node scripts/web/serve.js [--watch] DIRECTORY PAGE');
     process.exit(2);
   }
   if (!fs.existsSync(path.join(directory, page))) {
     console.error(`serve: no ${page} in ${directory}; build it first`);
     process.exit(2);
   }
-  serve(directory).then(
-    (server) => console.error(`serve: open ${pageAddress(server, page)} (serving ${directory} on loopback; Ctrl-C stops)`),
+  serve(directory, { watch }).then(
+    (server) => {
+      console.error(`serve: open ${pageAddress(server, page)} (serving ${directory} on loopback; Ctrl-C stops)`);
+      if (watch) {
+        process.stdin.on('data', server.reload);
+        process.stdin.on('end', () => process.exit(0));
+      }
+    },
     (error) => {
       console.error(`serve: cannot listen on 127.0.0.1: ${error.message}`);
       process.exit(1);

@@ -13,7 +13,7 @@ const os = require('os');
 const path = require('path');
 
 const servePath = path.join(__dirname, '../../scripts/web/serve.js');
-const { serve } = require(servePath);
+const { serve, reloadPath } = require(servePath);
 
 // A page's folder, with a secret beside it that no request may reach.
 function makeFolder() {
@@ -65,6 +65,8 @@ const answers = [
   ['/app.wasm', 200, 'application/wasm', '\0asm'],
   ['/inside.data', 200, 'application/octet-stream', 'level'],
   ['/missing.html', 404],
+  // only a watching server tells pages to reload
+  [reloadPath, 404],
   ['/passwd.html', 404],
   ['/beside.html', 404],
   ['/folder.html', 404],
@@ -80,12 +82,13 @@ const answers = [
   ['/%E0%A4%A.html', 404],
 ];
 
-async function withServer(run) {
+async function withServer(run, options) {
   const { top, root } = makeFolder();
-  const server = await serve(root);
+  const server = await serve(root, options);
   try {
-    await run(server.address().port, root);
+    await run(server.address().port, root, server);
   } finally {
+    server.closeAllConnections();
     server.close();
     fs.rmSync(top, { recursive: true, force: true });
   }
@@ -142,6 +145,37 @@ const cases = {
       assert.equal(post.status, 405, 'POST');
       assert.equal(post.headers.allow, 'GET, HEAD', 'the methods a 405 allows');
     }),
+  // A watching server serves the page with the script that reloads it, and
+  // tells each page that listens when to; the files are left as they are.
+  reload: () =>
+    withServer(async (port, root, server) => {
+      const page = await get(port, '/app.html');
+      assert.match(page.body, /^<p>page<\/p><script>new EventSource\('\/\.reload'\)[^<]*location\.reload\(\)[^<]*<\/script>\n$/);
+      assert.equal(Number(page.headers['content-length']), Buffer.byteLength(page.body), "the page's length");
+      assert.equal((await get(port, '/app.html', 'HEAD')).headers['content-length'], page.headers['content-length'],
+        "HEAD's length");
+      assert.equal((await get(port, '/app.wasm')).body, '\0asm', 'other files as they are');
+      assert.equal(fs.readFileSync(path.join(root, 'app.html'), 'utf8'), '<p>page</p>', 'the page file');
+      const events = await new Promise((resolve, reject) => {
+        const listeners = [0, 1].map(() => net.connect(port, '127.0.0.1'));
+        const said = listeners.map(() => '');
+        listeners.forEach((socket, index) => {
+          socket.on('error', reject);
+          socket.on('data', (chunk) => {
+            said[index] += chunk;
+            if (said.every((text) => text.includes(': watching'))) {
+              server.reload();
+            }
+            if (said.every((text) => text.includes('data: reload\n\n'))) {
+              listeners.forEach((listener) => listener.destroy());
+              resolve(said);
+            }
+          });
+          socket.write(`GET ${reloadPath} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`);
+        });
+      });
+      events.forEach((text) => assert.match(text, /^HTTP\/1\.1 200 .*\r\nContent-Type: text\/event-stream\r\n/s));
+    }, { watch: true }),
   'huge-headers': () =>
     withServer(async (port) => {
       const answer = await get(port, '/app.html', 'GET', `X-Big: ${'a'.repeat(64 * 1024)}\r\n`);

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Rebuilds and restarts the program on every saved change to what it is built
+# from, until Ctrl-C: watch.sh PRESET [LAUNCHER...] -- [ARGUMENTS...], run by
+# scripts/run.sh --watch once the first build is done. A failed build shows
+# its errors and keeps the running program. The program is ended as its close
+# button would end it, with SIGTERM, and killed if it is still there after
+# WATCH_STOP_SECONDS (default 5). For web-dev the page server runs instead,
+# and the open page reloads itself once the new build is served. Without a
+# display the programs share one private Xvfb.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+# What the build is made from, as far as it is there.
+watched=()
+for path in source resources third_party cmake CMakeLists.txt CMakePresets.json; do
+    if [[ -e "$path" ]]; then
+        watched+=("$path")
+    fi
+done
+
+preset="$1"
+shift
+launcher=()
+while [[ "$1" != -- ]]; do
+    launcher+=("$1")
+    shift
+done
+shift
+program="$(readlink -f "build/$preset/program")"
+
+# Descriptors 6, 7 and 8 are held by this script alone: the page server's
+# input, the watcher's events, and the private Xvfb's keep-alive, which each
+# ends when this script lets go of it, however it ends.
+work="$(mktemp -d "${TMPDIR:-/tmp}/watch.XXXXXX")"
+program_pid="" watcher_pid="" server_pid="" xvfb_pid=""
+cleanup() {
+    trap - INT TERM EXIT
+    stop_program
+    if [[ -n "$watcher_pid" ]]; then
+        kill "$watcher_pid" 2>/dev/null || true
+    fi
+    exec 6>&- 7<&- 8>&-
+    local pid
+    for pid in $watcher_pid $server_pid $xvfb_pid; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap 'cleanup; exit 130' INT
+trap 'cleanup; exit 143' TERM
+trap cleanup EXIT
+
+# No return in here: bash leaves an EXIT trap at a return in a function it
+# calls, when the trap runs for an exit made in a function.
+stop_program() {
+    if [[ -n "$program_pid" ]]; then
+        kill -TERM "$program_pid" 2>/dev/null || true
+        local deadline=$((SECONDS + ${WATCH_STOP_SECONDS:-5}))
+        while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do
+            sleep 0.02
+        done
+        if kill -KILL "$program_pid" 2>/dev/null; then
+            echo "watch: the program was still running ${WATCH_STOP_SECONDS:-5} s after SIGTERM, so it was killed" >&2
+        fi
+        wait "$program_pid" 2>/dev/null || true
+        program_pid=""
+    fi
+}
+
+start_program() {
+    "${launcher[@]}" "$program" "$@" 6>&- 7<&- 8>&- &
+    program_pid=$!
+}
+
+# Watches afresh after each change, since an editor that saves by renaming
+# replaces the very file watched; watcher_ready waits for its watches.
+start_watcher() {
+    if [[ -n "$watcher_pid" ]]; then
+        kill "$watcher_pid" 2>/dev/null || true
+        wait "$watcher_pid" 2>/dev/null || true
+        exec 7<&-
+    fi
+    : >"$work/watcher.log"
+    exec 7< <(exec inotifywait -m -r -e close_write,attrib,create,delete,moved_to,moved_from,move_self,delete_self \
+        --format '%w%f' "${watched[@]}" 2>"$work/watcher.log" 6>&- 8>&-)
+    watcher_pid=$!
+}
+watcher_ready() {
+    local _
+    for _ in $(seq 1000); do
+        if grep -q '^Watches established' "$work/watcher.log"; then
+            return
+        fi
+        if ! kill -0 "$watcher_pid" 2>/dev/null; then
+            break
+        fi
+        sleep 0.01
+    done
+    echo "watch: inotifywait could not watch ${watched[*]}:" >&2
+    sed 's/^/  /' "$work/watcher.log" >&2
+    exit 1
+}
+
+if [[ "$preset" == web-dev ]]; then
+    exec 6> >(exec node scripts/web/serve.js --watch "build/$preset" "$(basename "$program")" 7<&- 8>&-)
+    server_pid=$!
+    restart() { echo reload >&6; }
+else
+    if [[ -z "${DISPLAY:-}" ]]; then
+        echo "watch: no display (DISPLAY is unset), so the program runs under a private Xvfb" >&2
+        exec 8> >(exec scripts/with-xvfb.sh bash -c 'echo "$DISPLAY" >"$0"; read -r _ || true' "$work/display" \
+            >/dev/null 6>&- 7<&-)
+        xvfb_pid=$!
+        while [[ ! -s "$work/display" ]]; do
+            if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+                echo "watch: the private Xvfb did not start" >&2
+                exit 1
+            fi
+            sleep 0.02
+        done
+        DISPLAY="$(<"$work/display")"
+        export DISPLAY
+    fi
+    restart() {
+        stop_program
+        start_program "$@"
+    }
+    start_program "$@"
+fi
+
+start_watcher
+watcher_ready
+echo "watch: rebuilding on each change to ${watched[*]}; Ctrl-C stops" >&2
+# What runs for the whole watch must go on running: a page server or an Xvfb
+# that ended is a watch that cannot show anything more.
+helpers_alive() {
+    if [[ -n "$server_pid" ]] && ! kill -0 "$server_pid" 2>/dev/null; then
+        echo "watch: the page server ended (what it said is above); stopping" >&2
+        exit 1
+    fi
+    if [[ -n "$xvfb_pid" ]] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "watch: the private Xvfb ended; stopping" >&2
+        exit 1
+    fi
+}
+
+while :; do
+    status=0
+    read -r -t 1 -u 7 changed || status=$?
+    if ((status > 128)); then
+        helpers_alive
+        continue
+    elif ((status != 0)); then
+        break
+    fi
+    # An editor's save is several events; they make one rebuild.
+    while read -r -t 0.02 -u 7 _; do :; done
+    start_watcher
+    echo "watch: $changed changed; rebuilding" >&2
+    if scripts/build.sh "$preset" 6>&- 7<&- 8>&-; then
+        watcher_ready
+        helpers_alive
+        restart "$@"
+    else
+        watcher_ready
+        echo "watch: the build failed; what was running goes on" >&2
+    fi
+done
+echo "watch: inotifywait ended:" >&2
+sed 's/^/  /' "$work/watcher.log" >&2
+exit 1

@@ -112,6 +112,8 @@ const browsers = {
       executablePath: executable(['firefox-esr', 'firefox'], 'firefox-esr'),
       headless: false,
       args: extraArgs(),
+      // A command Firefox never answers fails within a test's time, not after puppeteer's 180 s.
+      protocolTimeout: 30000,
       // Sound starts without the click on the page that a player gives (0: allowed).
       extraPrefsFirefox: { 'media.autoplay.default': 0, ...(process.env.WEB_NO_WEBGL ? { 'webgl.disabled': true } : {}) },
     }),

@@ -55,7 +55,7 @@ with wave.open(sys.argv[1], "wb") as beep:
                               for i in range(rate // 5)))
 PY
 
-for preset in dev sanitize windows-ci web-ci; do
+for preset in dev sanitize windows-ci web-ci arm64-ci; do
     step "the $preset suite"
     scripts/test.sh "$preset"
 done

@@ -3,7 +3,7 @@
 # its user makes (grown-game/game.patch: the frame loop of frame_loop.hpp, a
 # second source file, a texture and a sound in resources/, a header-only library in
 # third_party/ and the new title in tests/placeholder.json). Then runs the
-# game's suites on Linux (GCC, and the sanitizers), under wine and in the
+# game's suites on Linux (GCC, and the sanitizers), under wine, under qemu and in the
 # browser, and checks that the texture loads from another working directory,
 # from the installed tree, from the unpacked .zip and from the published page.
 # The copy is "build/grown game é", whose space and non-ASCII letter every

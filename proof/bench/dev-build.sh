@@ -47,24 +47,37 @@ for run in $(seq "$runs"); do
             { cat "$work/runs.log" >&2; exit 1; }
     done
 done
-dev_ms="$(median <"$work/dev.ms")"
-release_ms="$(median <"$work/release.ms")"
+dev_ms="$(median <"$work/dev.ms" | awk '{ printf "%.1f", $1 }')"
+release_ms="$(median <"$work/release.ms" | awk '{ printf "%.1f", $1 }')"
 run_ratio="$(ratio "$dev_ms" "$release_ms")"
+
+# The figures and flags of the run before this one, as it recorded them.
+heading="## The dev build's frame loop"
+last_run="$(awk -v heading="$heading" -F ' *[|] *' '$0 == heading { dev = 1; next } /^## / { dev = 0 }
+    dev && match($0, /, commit [0-9a-f]+/) { commit = substr($0, RSTART + 9, RLENGTH - 9) }
+    dev && /^Flags: / { flags = substr($0, 8) }
+    dev && /^[|] Frame loop/ { figures = $3 " against " $4 ", " $5 }
+    END { if (figures != "") printf "commit %s, %s %s", commit, flags, figures }' "$results_file")"
 
 section="$work/section.md"
 {
-    echo "## The dev build's frame loop"
+    echo "$heading"
     echo
     echo "$(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD), with \`proof/bench/dev-build.sh --runs $runs\`;"
     echo "the frames of \`proof/bench/frame_workload.cpp\` (particles moved with raymath, an all-pairs distance"
-    echo "test, a pixel drawn for each), timed inside the program, on a private Xvfb. dev: $(flags_of dev);"
-    echo "release: $(flags_of release)."
+    echo "test, a pixel drawn for each), timed inside the program, on a private Xvfb."
+    echo
+    echo "Flags: dev $(flags_of dev); release $(flags_of release)."
     echo
     echo "| Figure | dev | release | Ratio | Target | |"
     echo "| --- | --- | --- | --- | --- | --- |"
     echo "| Frame loop, median of $runs runs | $dev_ms ms | $release_ms ms | $run_ratio | ≤ 1.5 | $(verdict "$run_ratio" 1.5) |"
     echo
     echo "Runs in ms, dev: $(paste -sd ' ' "$work/dev.ms"); release: $(paste -sd ' ' "$work/release.ms")."
+    if [[ -n "$last_run" ]]; then
+        echo
+        echo "The last run recorded before this one: $last_run."
+    fi
 } >"$section"
 cat "$section" >&2
 

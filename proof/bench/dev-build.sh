@@ -55,9 +55,9 @@ run_ratio="$(ratio "$dev_ms" "$release_ms")"
 heading="## The dev build's frame loop"
 last_run="$(awk -v heading="$heading" -F ' *[|] *' '$0 == heading { dev = 1; next } /^## / { dev = 0 }
     dev && match($0, /, commit [0-9a-f]+/) { commit = substr($0, RSTART + 9, RLENGTH - 9) }
-    dev && /^Flags: / { flags = substr($0, 8) }
+    dev && /^Flags: / { flags = substr($0, 8, length($0) - 8) }
     dev && /^[|] Frame loop/ { figures = $3 " against " $4 ", " $5 }
-    END { if (figures != "") printf "commit %s, %s %s", commit, flags, figures }' "$results_file")"
+    END { if (figures != "") printf "commit %s (%s): %s", commit, flags, figures }' "$results_file")"
 
 section="$work/section.md"
 {

@@ -4,7 +4,8 @@
 # standard output: everything else goes to standard error. Without a display
 # the program runs under a private Xvfb.
 # TARGET --windows is the Windows build, run under wine; --arm64, the 64-bit
-# Arm Linux build, run under qemu. --web builds the web page instead, as the
+# Arm Linux build, run under qemu; --valgrind, the dev build under valgrind's
+# memcheck (scripts/valgrind.sh). --web builds the web page instead, as the
 # quick build for edit and reload (web-dev), and serves it on loopback until
 # Ctrl-C.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
@@ -27,6 +28,11 @@ case "${1:-}" in
     setup_options=(--arm64)
     launcher=(scripts/qemu-run.sh)
     ;;
+--valgrind)
+    shift
+    setup_options=(--debuggers)
+    launcher=(scripts/valgrind.sh)
+    ;;
 --web)
     shift
     preset=web-dev
@@ -36,8 +42,8 @@ esac
 # A mistyped target would otherwise run the Linux program with it as an argument.
 if (($# > 0)); then
     if [[ "$1" != -- ]]; then
-        echo "run: unknown argument \"$1\"; use scripts/run.sh [--windows | --arm64 | --web] [-- ARGUMENTS...]," \
-            "with the program's own arguments after --" >&2
+        echo "run: unknown argument \"$1\"; use scripts/run.sh [--windows | --arm64 | --valgrind | --web]" \
+            "[-- ARGUMENTS...], with the program's own arguments after --" >&2
         exit 2
     fi
     shift

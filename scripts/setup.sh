@@ -8,6 +8,8 @@
 #   --arm64   the 64-bit Arm Linux cross build and qemu to run it; it needs
 #             apt's arm64 architecture, which setup names but never adds
 #   --editor  a clangd that works with every build (Debian 12's default clangd 14 crashes)
+#   --debuggers gdb, for scripts/gdb.sh, and valgrind, for scripts/valgrind.sh,
+#             with jq, which reads its preloads from CMakePresets.json
 # and of any other Debian packages named.
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
@@ -30,8 +32,10 @@ for extra in "$@"; do
         arm64=true
         ;;
     --editor) packages+=(clangd-19) ;;
+    --debuggers) packages+=(gdb valgrind jq) ;;
     -*)
-        echo "setup: unknown option $extra (use --tests, --checks, --windows, --web, --arm64 or --editor, or name packages)" >&2
+        echo "setup: unknown option $extra (use --tests, --checks, --windows, --web, --arm64, --editor or" \
+            "--debuggers, or name packages)" >&2
         exit 2
         ;;
     *) packages+=("$extra") ;;

@@ -255,7 +255,7 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
     };
     const std::string refused =
         "run: unknown argument \"([^\"]+)\"; use scripts/run.sh \\[--windows \\| --arm64 \\| "
-        "--web\\] \\[-- ARGUMENTS...\\], with the program's own arguments after --\n";
+        "--valgrind \\| --web\\] \\[-- ARGUMENTS...\\], with the program's own arguments after --\n";
     for (const Case& run_case : {Case{{"--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
                                  Case{{"--wndows"}, 2, refused.c_str()}, Case{{"an-argument"}, 2, refused.c_str()}}) {
         std::vector<std::string> command{"scripts/run.sh"};

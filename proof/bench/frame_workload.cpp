@@ -26,7 +26,9 @@ struct Particle {
 std::vector<Particle> start_particles() {
     std::vector<Particle> particles;
     for (int i = 0; i < particle_count; ++i) {
-        const auto position = Vector2{static_cast<float>(i % 50) * 12.0f, static_cast<float>(i / 50) * 15.0f};
+        const int column = i % 50;
+        const int row = i / 50;
+        const auto position = Vector2{static_cast<float>(column) * 12.0f, static_cast<float>(row) * 15.0f};
         const auto velocity = Vector2{static_cast<float>(i % 7) - 3.0f, static_cast<float>(i % 5) - 2.0f};
         particles.push_back({position, Vector2Scale(velocity, 30.0f)});
     }

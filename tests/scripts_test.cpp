@@ -285,6 +285,29 @@ TEST_F(Scripts, RunShStartedWithShRunsUnderBash) {
     EXPECT_EQ(outcome.out, console_line);
 }
 
+// A build configured before the presets last changed is configured again, so
+// that it takes their new settings; one configured since is only built.
+TEST_F(Scripts, BuildShConfiguresAgainABuildOlderThanThePresets) {
+    struct Case {
+        const char* name;
+        std::chrono::hours presets_age;
+        bool configures;
+    };
+    for (const Case& build_case : {Case{"presets changed since", std::chrono::hours(0), true},
+                                   Case{"presets older", std::chrono::hours(24), false}}) {
+        SCOPED_TRACE(build_case.name);
+        const auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(root() / "build" / "dev" / "CMakeCache.txt", now - std::chrono::hours(1));
+        fs::last_write_time(root() / "CMakePresets.json", now - build_case.presets_age);
+        fs::remove(scratch() / "calls.log");
+
+        const Outcome outcome = run_script({"scripts/build.sh", "dev"});
+
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        EXPECT_EQ(calls().find("cmake --preset dev\n") != std::string::npos, build_case.configures) << calls();
+    }
+}
+
 TEST_F(Scripts, TestShRefusesAnUnknownOptionNamingThePresets) {
     const Outcome outcome = run_script({"scripts/test.sh", "--windows"});
 

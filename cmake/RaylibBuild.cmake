@@ -15,8 +15,9 @@ include(Progress)
 include(RaylibDefinitions)
 include(RaylibDesktopPackages)
 
-# One build type for raylib in every preset, so that their builds share
-# compiled objects; raylib is rarely the code being debugged.
+# Release unless a preset says otherwise: the dev preset keeps raylib's debug
+# information, so that a debugger steps into it. Builds of one build type
+# share compiled objects.
 set(RAYLIB_BUILD_TYPE "Release" CACHE STRING "Build type of a raylib built here")
 set(RAYLIB_LIBRARY_TYPE "SHARED" CACHE STRING "Kind of library a raylib built here is: SHARED or STATIC")
 set_property(CACHE RAYLIB_LIBRARY_TYPE PROPERTY STRINGS SHARED STATIC)
@@ -233,13 +234,20 @@ function(raylib_build_from_source source_dir always_build origin)
   else()
     set(estimate "about 15 s the first time")
   endif()
+  # raylib's sources and headers lie outside the clone, under absolute paths in
+  # its debug information too, so ccache need not hash the build directory:
+  # another clone's build of the same raylib then hits the cache with -g.
+  set(launcher ${CMAKE_C_COMPILER_LAUNCHER})
+  if(launcher MATCHES "ccache")
+    set(launcher "${CMAKE_COMMAND}" -E env CCACHE_NOHASHDIR=true ${launcher})
+  endif()
   ExternalProject_Add(raylib_build
     SOURCE_DIR "${source_dir}"
     PREFIX "${prefix}"
     INSTALL_DIR "${install_dir}"
     CMAKE_ARGS ${args}
     # A cache entry keeps a launcher that is a command with arguments in one piece.
-    CMAKE_CACHE_ARGS "-DCMAKE_C_COMPILER_LAUNCHER:STRING=${CMAKE_C_COMPILER_LAUNCHER}"
+    CMAKE_CACHE_ARGS "-DCMAKE_C_COMPILER_LAUNCHER:STRING=${launcher}"
     BUILD_ALWAYS ${always_build}
     BUILD_BYPRODUCTS "${library}"
     # The build's own log shows, on failure, its first failed command rather than the last 10 kB.

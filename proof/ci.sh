@@ -15,6 +15,7 @@ MESA_GL_VERSION_OVERRIDE=2.1 RAYLIB_STARTER_BUILD_SUFFIX=-gl21 scripts/test.sh c
 scripts/setup.sh clang
 CC=clang CXX=clang++ RAYLIB_STARTER_BUILD_SUFFIX=-clang scripts/test.sh ci
 proof/raylib-matrix.sh ../shared/third-party
+proof/memcheck.sh
 
 # The starter grown into a small game, on every target.
 proof/grown-game.sh

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds a preset, with everything on standard error. The build
-# is configured when it has none yet, or when a -DNAME=VALUE argument differs
-# from its cache. Configure's status lines go to build/<preset>/configure.log,
+# is configured when it has none yet, when CMakePresets.json changed since, so
+# that it takes the presets' new settings, or when a -DNAME=VALUE argument
+# differs from its cache. Configure's status lines go to build/<preset>/configure.log,
 # so that only its notes, warnings and errors show; ninja's progress line
 # shows only on a terminal, and a build with nothing to do prints nothing.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
@@ -15,6 +16,7 @@ lock_build_folder "$dir"
 
 needs_configure() {
     [[ -f "$dir/build.ninja" && -f "$dir/CMakeCache.txt" ]] || return 0
+    [[ ! CMakePresets.json -nt "$dir/CMakeCache.txt" ]] || return 0
     local arg
     for arg in "$@"; do
         [[ "$arg" =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]] || continue

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every quality check CI runs, stopping at the first that finds
 # something: formatting, a warnings-as-errors build, clang-tidy, cppcheck,
-# the tests under the sanitizers, and last the tests of the hardened build.
+# the tests under the sanitizers, the dev program under valgrind's memcheck,
+# and last the tests of the hardened build.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 # Every check talks to standard error: nothing here is the program's own output.
@@ -10,7 +11,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 step() { echo "== check: $*" >&2; }
 
-scripts/setup.sh --checks
+scripts/setup.sh --checks --debuggers
 # Code in third_party/ keeps its authors' style.
 mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' '*.hpp' ':!third_party/')
 
@@ -32,6 +33,11 @@ cppcheck --std=c++17 --language=c++ -I build/ci/_deps/raylib/install/include \
 
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/test.sh sanitize
+
+step "the dev program under valgrind's memcheck: no leak, no memory error"
+# With its tests, which scripts/clangd-check.sh expects of the dev build.
+scripts/build.sh dev -DBUILD_TESTING=ON
+scripts/run.sh --valgrind
 
 step "tests, with the hardening of the release build"
 scripts/test.sh ci

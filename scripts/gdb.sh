@@ -4,6 +4,11 @@
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 
+if ! command -v gdb >/dev/null; then
+    echo "gdb.sh: gdb is not installed (scripts/setup.sh --debuggers installs it)" >&2
+    exit 1
+fi
+
 if [[ -n "${DISPLAY:-}" ]]; then
     exec gdb "$@"
 fi

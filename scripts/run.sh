@@ -4,7 +4,8 @@
 # program writes to standard output: everything else goes to standard error.
 # Without a display the program runs under a private Xvfb.
 # TARGET --windows is the Windows build, run under wine; --arm64, the 64-bit
-# Arm Linux build, run under qemu. --web builds the web page instead, as the
+# Arm Linux build, run under qemu; --valgrind, the dev build under valgrind's
+# memcheck (scripts/valgrind.sh). --web builds the web page instead, as the
 # quick build for edit and reload (web-dev), and serves it on loopback until
 # Ctrl-C. --watch rebuilds and restarts it on each saved change
 # (scripts/watch.sh), until Ctrl-C.
@@ -16,26 +17,30 @@ preset=dev
 setup_options=()
 launcher=()
 watch=false
+target=""
 # A mistyped option would otherwise run the Linux program with it as an argument.
 refuse() {
-    echo "run: $1; use scripts/run.sh [--watch] [--windows | --arm64 | --web] [-- ARGUMENTS...]," \
+    echo "run: $1; use scripts/run.sh [--watch] [--windows | --arm64 | --web | --valgrind] [-- ARGUMENTS...]," \
         "with the program's own arguments after --" >&2
     exit 2
 }
 while (($# > 0)) && [[ "$1" != -- ]]; do
-    target="$preset"
     case "$1" in
-    --watch) watch=true ;;
-    --windows) target=windows launcher=(scripts/wine-run.sh) ;;
-    --arm64) target=arm64 launcher=(scripts/qemu-run.sh) ;;
-    --web) target=web-dev ;;
+    --watch) setup_options+=(--watch) watch=true ;;
+    --windows | --arm64 | --web | --valgrind)
+        if [[ -n "$target" ]]; then
+            refuse "one target at a time, so not \"$1\" as well"
+        fi
+        target="$1"
+        case "$1" in
+        --windows) preset=windows launcher=(scripts/wine-run.sh) setup_options+=(--windows) ;;
+        --arm64) preset=arm64 launcher=(scripts/qemu-run.sh) setup_options+=(--arm64) ;;
+        --web) preset=web-dev setup_options+=(--web) ;;
+        --valgrind) launcher=(scripts/valgrind.sh) setup_options+=(--debuggers) ;;
+        esac
+        ;;
     *) refuse "unknown argument \"$1\"" ;;
     esac
-    if [[ "$target" != "$preset" && "$preset" != dev ]]; then
-        refuse "one target at a time, so not \"$1\" as well"
-    fi
-    preset="$target"
-    setup_options+=("$1")
     shift
 done
 if (($# > 0)); then

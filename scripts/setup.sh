@@ -9,6 +9,8 @@
 #             apt's arm64 architecture, which setup names but never adds
 #   --editor  a clangd that works with every build (Debian 12's default clangd 14 crashes)
 #   --watch   the file watcher of scripts/run.sh --watch
+#   --debuggers gdb, for scripts/gdb.sh, and valgrind, for scripts/valgrind.sh,
+#             with jq, which reads its preloads from CMakePresets.json
 # and of any other Debian packages named.
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
@@ -34,8 +36,10 @@ for extra in "$@"; do
         ;;
     --editor) packages+=(clangd-19) ;;
     --watch) packages+=("${watcher[@]}") ;;
+    --debuggers) packages+=(gdb valgrind jq) ;;
     -*)
-        echo "setup: unknown option $extra (use --tests, --checks, --windows, --web, --arm64, --editor or --watch, or name packages)" >&2
+        echo "setup: unknown option $extra (use --tests, --checks, --windows, --web, --arm64, --editor, --watch or" \
+            "--debuggers, or name packages)" >&2
         exit 2
         ;;
     *) packages+=("$extra") ;;

@@ -273,14 +273,15 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
         const char* report;  // a pattern for standard error
     };
     const std::string usage =
-        "; use scripts/run.sh \\[--watch\\] \\[--windows \\| --arm64 \\| "
-        "--web\\] \\[-- ARGUMENTS...\\], with the program's own arguments after --\n";
+        "; use scripts/run.sh \\[--watch\\] \\[--windows \\| --arm64 \\| --web \\| --valgrind\\] "
+        "\\[-- ARGUMENTS...\\], with the program's own arguments after --\n";
     const std::string refused = "run: unknown argument \"[^\"]+\"" + usage;
     const std::string two_targets = "run: one target at a time, so not \"--windows\" as well" + usage;
     for (const Case& run_case :
          {Case{{"--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
           Case{{"--wndows"}, 2, refused.c_str()}, Case{{"an-argument"}, 2, refused.c_str()},
-          Case{{"--watch", "--wndows"}, 2, refused.c_str()}, Case{{"--web", "--windows"}, 2, two_targets.c_str()}}) {
+          Case{{"--watch", "--wndows"}, 2, refused.c_str()}, Case{{"--web", "--windows"}, 2, two_targets.c_str()},
+          Case{{"--valgrind", "--windows"}, 2, two_targets.c_str()}}) {
         std::vector<std::string> command{"scripts/run.sh"};
         command.insert(command.end(), run_case.arguments.begin(), run_case.arguments.end());
         SCOPED_TRACE(command.back());
@@ -421,6 +422,29 @@ TEST_F(Scripts, RunShStartedWithShRunsUnderBash) {
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(outcome.out, console_line);
+}
+
+// A build configured before the presets last changed is configured again, so
+// that it takes their new settings; one configured since is only built.
+TEST_F(Scripts, BuildShConfiguresAgainABuildOlderThanThePresets) {
+    struct Case {
+        const char* name;
+        std::chrono::hours presets_age;
+        bool configures;
+    };
+    for (const Case& build_case : {Case{"presets changed since", std::chrono::hours(0), true},
+                                   Case{"presets older", std::chrono::hours(24), false}}) {
+        SCOPED_TRACE(build_case.name);
+        const auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(root() / "build" / "dev" / "CMakeCache.txt", now - std::chrono::hours(1));
+        fs::last_write_time(root() / "CMakePresets.json", now - build_case.presets_age);
+        fs::remove(scratch() / "calls.log");
+
+        const Outcome outcome = run_script({"scripts/build.sh", "dev"});
+
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        EXPECT_EQ(calls().find("cmake --preset dev\n") != std::string::npos, build_case.configures) << calls();
+    }
 }
 
 TEST_F(Scripts, TestShRefusesAnUnknownOptionNamingThePresets) {

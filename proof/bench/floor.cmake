@@ -1,7 +1,9 @@
-# Adds the benchmark's reference program, in C and against the same raylib,
-# to a build of the project, which knows nothing of it. project() includes
-# this file (CMAKE_PROJECT_INCLUDE) before raylib is found, so it includes
-# itself again at the end of the top directory, when raylib::raylib is there.
+# Adds the benchmarks' programs to a build of the project, which knows
+# nothing of them: the reference program, in C and against the same raylib,
+# and on the desktop a CPU-heavy frame loop compiled as the game's own code
+# is. project() includes this file (CMAKE_PROJECT_INCLUDE) before raylib is
+# found, so it includes itself again at the end of the top directory, when
+# raylib::raylib is there.
 if(NOT TARGET raylib::raylib)
   enable_language(C)
   cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL include "${CMAKE_PROJECT_INCLUDE}")
@@ -16,4 +18,9 @@ if(EMSCRIPTEN)
   # The page loads are measured in the tests' browser.
   include(WebBrowser)
   web_browser_require()
+else()
+  add_executable(frame_workload "${_floor_dir}/frame_workload.cpp")
+  set_target_properties(frame_workload PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+  target_link_libraries(frame_workload PRIVATE raylib::raylib)
+  project_target(frame_workload)
 endif()

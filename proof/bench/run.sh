@@ -106,9 +106,11 @@ for attempt in $(seq "$repeats"); do
     cold_rows+="| Cold $attempt | ${phases[0]} | ${phases[1]} | ${phases[2]} | ${phases[3]} | ${phases[4]} | ${phases[5]} |"$'\n'
 
     log "raylib's own library build alone, same source and options, no ccache ($attempt of $repeats)"
+    # Its build type is the one the clone's dev build gave raylib.
+    build_type="$(sed -n 's/^RAYLIB_BUILD_TYPE:[A-Z]*=//p' "$work/cold-$attempt/build/dev/CMakeCache.txt")"
     t0="$(now)"
     pin cmake -S "$XDG_CACHE_HOME/raylib-starter/raylib-3.5.0" -B "$work/raylib-alone-$attempt" -G Ninja \
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_EXAMPLES=OFF -DSHARED=ON -DSTATIC=OFF -DUSE_EXTERNAL_GLFW=IF_POSSIBLE \
+        "-DCMAKE_BUILD_TYPE=$build_type" -DBUILD_EXAMPLES=OFF -DSHARED=ON -DSTATIC=OFF -DUSE_EXTERNAL_GLFW=IF_POSSIBLE \
         >/dev/null 2>&1
     pin cmake --build "$work/raylib-alone-$attempt" >/dev/null
     alone_totals+=("$(elapsed "$t0" "$(now)")")

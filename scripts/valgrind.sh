@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs a program under valgrind's memcheck: valgrind.sh PROGRAM [ARGUMENTS...]
+# (scripts/run.sh --valgrind builds the dev program and runs it so). A leak
+# or a memory error ends the run with status 99, after memcheck's report on
+# standard error; otherwise the status is the program's. It preloads what the
+# sanitize test preset preloads, read from CMakePresets.json: libraries that
+# keep memory for the life of the process and, unloaded before the leak
+# check, would show it as lost with frames of ???. With no display the
+# program gets a private Xvfb, as scripts/gdb.sh gives.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
+set -euo pipefail
+here="$(dirname "${BASH_SOURCE[0]}")"
+
+if (($# == 0)); then
+    echo "valgrind.sh: no program given; use scripts/valgrind.sh PROGRAM [ARGUMENTS...]," \
+        "or scripts/run.sh --valgrind for the dev program" >&2
+    exit 2
+fi
+for tool in valgrind jq; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "valgrind.sh: $tool is not installed (scripts/setup.sh --debuggers installs it)" >&2
+        exit 1
+    fi
+done
+preload="$(jq -er '.testPresets[] | select(.name == "sanitize") | .environment.LD_PRELOAD' "$here/../CMakePresets.json")"
+memcheck=(env "LD_PRELOAD=$preload" valgrind --leak-check=full --error-exitcode=99 "$@")
+if [[ -n "${DISPLAY:-}" ]]; then
+    exec "${memcheck[@]}"
+fi
+exec "$here/with-xvfb.sh" "${memcheck[@]}"

@@ -8,7 +8,10 @@ set -euo pipefail
 
 display_file="$(mktemp)"
 runtime_dir="$(mktemp -d)"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
+# A session of its own: a terminal's Ctrl+C goes to the whole of its
+# foreground process group, and the server must outlive the command. Out of
+# the group, a kill of it would miss the server: it ends with this shell.
+setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 # The server's own exit status, on being stopped, is not the command's.
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$display_file" "$runtime_dir"' EXIT
@@ -24,6 +27,11 @@ if [[ ! -s "$display_file" ]]; then
     exit 1
 fi
 
+# The command takes a Ctrl+C or SIGTERM as it will, a game's frame loop as
+# a request to close, and this shell waits for it: bash runs a trap's handler
+# once the command has ended, where the default action would end the shell,
+# and the server, first. A handler, not an ignore, which exec would pass on.
+trap : INT TERM
 status=0
 (
     unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE

@@ -97,7 +97,8 @@ for _ in $(seq 600); do
     sleep 0.05
 done
 sleep 1
-kill -INT -- "-$group"
+# A game that has ended already is reported below with its status.
+kill -INT -- "-$group" 2>/dev/null || true
 status=0
 wait "$group" || status=$?
 if ((status != 0)) || [[ "$(<"$out")" != "$line" ]]; then

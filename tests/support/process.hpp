@@ -52,6 +52,11 @@ struct Launch {
     // A bound of the run's own in place of the table's shared one, for a
     // build tool, whose time is the machine's load rather than the program's.
     std::optional<std::chrono::seconds> own_bound;
+    // Signals for the child's process group, as a terminal sends its Ctrl+C,
+    // in place of the request to close its windows: the first once the child
+    // has made ready_file, each next one half a second after the one before.
+    std::vector<int> signals;
+    std::string ready_file;
 };
 
 // All the runs of a test program share one deadline, this long after the

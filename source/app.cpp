@@ -31,9 +31,11 @@ constexpr int window_height = 600;
 constexpr const char* window_title = "He";
 constexpr std::string_view console_line = "Edit source/app to start your project.";
 
-// Set when GLFW reported that the display could not give the OpenGL level
-// raylib asked for (GLFW_VERSION_UNAVAILABLE), so that the report names it.
-bool opengl_level_unavailable = false;
+// What GLFW said when the display could not give the OpenGL level raylib
+// asked for (GLFW_VERSION_UNAVAILABLE), so that the report names it, and
+// whether the driver was missing then, while its libraries are still loaded.
+std::string opengl_level_unavailable;
+bool opengl_driver_missing = false;
 
 // The errno of a failed line feed. The sequence goes on past that failure,
 // and the stream keeps only an error flag, so the end of the run needs it.
@@ -99,8 +101,10 @@ void log_to_standard_error(int level, const char* text, va_list args) {
     std::string line(static_cast<std::size_t>(std::max(std::vsnprintf(nullptr, 0, text, copy), 0)), '\0');
     va_end(copy);
     std::vsnprintf(line.data(), line.size() + 1, text, args);
-    if (line.rfind("GLFW: Error: 65543 ", 0) == 0) {
-        opengl_level_unavailable = true;
+    constexpr std::string_view version_unavailable = "GLFW: Error: 65543 Description: ";
+    if (line.rfind(version_unavailable, 0) == 0) {
+        opengl_level_unavailable = line.substr(version_unavailable.size());
+        opengl_driver_missing = platform::opengl_driver_missing();
     }
     platform::lock_stream(stderr);
     std::fputs(level_tag(level), stderr);
@@ -115,8 +119,13 @@ void log_to_standard_error(int level, const char* text, va_list args) {
 // Why the window did not open, as far as raylib's log tells. The build says
 // which OpenGL level it built raylib for; an installed raylib's is its own.
 std::string window_failure() {
-    if (!opengl_level_unavailable) {
+    if (opengl_level_unavailable.empty()) {
         return "The window could not be opened; is a display available?";
+    }
+    // A display without its driver seems to offer no level at all.
+    if (opengl_driver_missing) {
+        return "The window could not be opened: the display's OpenGL driver did not load (GLFW: " +
+               opengl_level_unavailable + "); its loader said why above";
     }
     // No variable: where the level is empty, tools take its initialiser for a redundant one.
     if (std::string_view(RAYLIB_OPENGL_LEVEL).empty()) {

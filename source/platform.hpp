@@ -1,9 +1,10 @@
 // The few functions that differ between POSIX systems and Windows: the
-// standard streams, the gamepad library, the program's own directory, and
-// the signals that ask a frame loop to close. Their bodies are in
-// platform_posix.cpp (Linux and the web), platform_windows.cpp,
-// platform_desktop.cpp (Linux and Windows) and platform_web.cpp, which each
-// target's cmake/platforms module adds to the program. This header includes
+// standard streams, the gamepad library, the program's own directory, the
+// signals that ask a frame loop to close, and a driver that did not load.
+// Their bodies are in platform_posix.cpp (Linux and the web),
+// platform_linux.cpp, platform_windows.cpp, platform_desktop.cpp (Linux and
+// Windows) and platform_web.cpp, which each target's cmake/platforms module
+// adds to the program. This header includes
 // no system header of its own: Windows' headers define macros such as near,
 // far, min, max and DrawText, which break raylib's headers in a game's files.
 #pragma once
@@ -41,6 +42,13 @@ void keep_gamepad_library();
 
 // The running program's file; empty when it cannot be told.
 std::filesystem::path program_file();
+
+// Whether the OpenGL driver failed to load, as far as the process shows:
+// Mesa's GLX library is loaded but none of its drivers is (its loader has
+// said why on standard error). Then a display that seems to offer no OpenGL
+// level has simply no driver. False where that cannot be told (Windows, the
+// web, a driver that is not Mesa's).
+bool opengl_driver_missing();
 
 // A game's assets are in resources/ beside the program, installed or not, so
 // that a path such as "resources/name.png" finds them from wherever the

@@ -31,6 +31,9 @@ void unlock_stream(std::FILE* stream) { _unlock_file(stream); }
 
 void keep_gamepad_library() { static_cast<void>(LoadLibraryW(L"xinput1_4.dll")); }
 
+// wine's and Windows' OpenGL say nothing of a driver that did not load.
+bool opengl_driver_missing() { return false; }
+
 std::filesystem::path program_file() {
     std::wstring path(32768, L'\0');
     path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));

@@ -230,6 +230,31 @@ INSTANTIATE_TEST_SUITE_P(Offered, OpenGlLevel, testing::Values("3.3", "3.1", "2.
                              return name;
                          });
 
+// A display whose OpenGL driver cannot load seems to offer no level at all:
+// the report says that the driver did not load, after the loader's own
+// lines, and gives no advice about the level.
+TEST(OpenGlDriver, ThatDidNotLoadIsReportedAsSuch) {
+    const XServer server;
+    Launch launch = app_launch(server.display());
+    launch.environment = {"LIBGL_DRIVERS_PATH=/nonexistent"};
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.out, console_line + "\n");
+    if (outcome.exit_code == 0) {
+        GTEST_SKIP() << "this Mesa found its driver without LIBGL_DRIVERS_PATH";
+    }
+    expect_ended_cleanly(outcome, 1);
+    const std::vector<std::string> reports = lines_of(program_reports(outcome.err));
+    ASSERT_FALSE(reports.empty()) << outcome.err;
+    EXPECT_EQ(reports.back().rfind("Error: The window could not be opened: the display's OpenGL driver did not load "
+                                   "(GLFW: ",
+                                   0),
+              0U)
+        << outcome.err;
+    EXPECT_EQ(outcome.err.find("-DRAYLIB_OPENGL_VERSION"), std::string::npos) << outcome.err;
+}
+
 // raylib ends the run on a fatal log; the line is still delivered, or its failure reported.
 TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
     struct Case {

@@ -8,8 +8,9 @@ if(WIN32)
   # /dev/full or /dev/null, which also holds a closed stream
   # (scripts/wine-run.sh), and stdbuf cannot reach it: of the
   # undeliverable-output rows only the unbuffered ones apply. The fatal log
-  # case preloads a Linux library.
-  set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Default:*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*ShortBuffer:FatalRaylibLog.*")
+  # case preloads a Linux library; wine says nothing of a Linux driver that
+  # did not load.
+  set(HOST_TESTS_FILTER "-*/UndeliverableOutput.*/*Default:*/UndeliverableOutput.*/*Line:*/UndeliverableOutput.*/*ShortBuffer:FatalRaylibLog.*:OpenGlDriver.*")
   set(HOST_TESTS_LABEL windows)
   # The wine prefix is made before the tests, whose output must be the
   # program's alone, and its desktop is held from before the first case to

@@ -131,9 +131,14 @@ function(raylib_pinned_source out_var)
       list(SUBLIST said ${first} -1 said)
     endif()
     list(JOIN said "\n  " said)
+    # A full disk is npm's ENOSPC, not a registry out of reach.
+    if(said MATCHES "ENOSPC|nospc")
+      set(next "Make room on the disk that holds ${RAYLIB_CACHE_DIR} and npm's cache (npm config get cache)")
+    else()
+      set(next "Check that npm reaches its registry: npm view ${RAYLIB_PINNED_PACKAGE} version")
+    endif()
     _raylib_fetch_failed("${staging}" "npm could not fetch ${RAYLIB_PINNED_PACKAGE} (exit status ${result}). "
-                         "The end of ${log}:\n  ${said}\n"
-                         "Check that npm reaches its registry: npm view ${RAYLIB_PINNED_PACKAGE} version")
+                         "The end of ${log}:\n  ${said}\n${next}")
   endif()
 
   file(SHA512 "${tarball}" sha512)

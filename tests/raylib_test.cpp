@@ -197,6 +197,40 @@ INSTANTIATE_TEST_SUITE_P(
                            ".sha256sums is missing"}),
     testing::PrintToStringParamName());
 
+struct NpmFailure : NamedRow<NpmFailure> {
+    const char* says;    // npm's own lines, as a stand-in gives them
+    const char* advice;  // what the configure must say to do next
+};
+
+class FailedFetch : public testing::TestWithParam<NpmFailure> {};
+
+// What npm said decides the advice: a full disk is no registry out of reach.
+TEST_P(FailedFetch, SaysWhatToDoFromWhatNpmSaid) {
+    const TempDirectory scratch;
+    const std::filesystem::path npm = scratch.path() / "npm";
+    write_file(npm, std::string("#!/bin/sh\nprintf '%s\\n' '") + GetParam().says + "' >&2\nexit 1\n");
+    std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
+    Launch fetch;
+    fetch.command = fetch_command((scratch.path() / "cache").string(), write_fetch_script(scratch.path()).string());
+    fetch.command.insert(fetch.command.begin() + 1, "-DNPM_EXECUTABLE=" + npm.string());
+    fetch.own_bound = tool_bound;
+
+    const Outcome outcome = run(fetch);
+
+    EXPECT_NE(outcome.exit_code, 0);
+    EXPECT_NE(unwrapped(outcome.err).find(GetParam().says), std::string::npos) << outcome.err;
+    EXPECT_NE(unwrapped(outcome.err).find(GetParam().advice), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Npm, FailedFetch,
+                         testing::Values(NpmFailure{{"FullDisk"},
+                                                    "npm ERR! nospc ENOSPC: no space left on device, write",
+                                                    "Make room on the disk that holds"},
+                                         NpmFailure{{"NoRegistry"},
+                                                    "npm ERR! code ENOTFOUND",
+                                                    "Check that npm reaches its registry: npm view raylib@"}),
+                         testing::PrintToStringParamName());
+
 // The package's tarball fits on a 40 MB file system and its unpacked tree
 // does not. The private mount goes when the shell that made it ends.
 TEST(RaylibCache, FullDiskFailsTheFetchSayingSoAndLeavesNothingBehind) {

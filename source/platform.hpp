@@ -2,15 +2,13 @@
 // standard streams, the gamepad library, the program's own directory, the
 // signals that ask a frame loop to close, and a driver that did not load.
 // Their bodies are in platform_posix.cpp (Linux and the web),
-// platform_linux.cpp, platform_windows.cpp, platform_desktop.cpp (Linux and
-// Windows) and platform_web.cpp, which each target's cmake/platforms module
-// adds to the program. This header includes
+// platform_linux.cpp, platform_windows.cpp and platform_web.cpp, which each
+// target's cmake/platforms module adds to the program. This header includes
 // no system header of its own: Windows' headers define macros such as near,
 // far, min, max and DrawText, which break raylib's headers in a game's files.
 #pragma once
 
 #include <cstdio>
-#include <filesystem>
 
 namespace platform {
 
@@ -40,9 +38,6 @@ void unlock_stream(std::FILE* stream);
 // Nothing to keep elsewhere.
 void keep_gamepad_library();
 
-// The running program's file; empty when it cannot be told.
-std::filesystem::path program_file();
-
 // Whether the OpenGL driver failed to load, as far as the process shows:
 // Mesa's GLX library is loaded but none of its drivers is (its loader has
 // said why on standard error). Then a display that seems to offer no OpenGL
@@ -54,7 +49,8 @@ bool opengl_driver_missing();
 // that a path such as "resources/name.png" finds them from wherever the
 // program was started: the program works in its own directory when it has
 // one. Without one nothing changes. A web page's assets are preloaded into
-// its own file system, in its working directory already.
+// its own file system, in its working directory already. Plain system calls,
+// not std::filesystem, which would add most of a megabyte to a static .exe.
 void use_resources_beside_program();
 
 // While one lives, the first Ctrl+C or request to terminate (SIGINT or

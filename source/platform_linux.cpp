@@ -1,4 +1,8 @@
-// What only Linux can tell of itself, of platform.hpp's functions.
+// The Linux forms of platform.hpp's functions that the web does without.
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -6,6 +10,20 @@
 #include "platform.hpp"
 
 namespace platform {
+
+void use_resources_beside_program() {
+    std::string directory(PATH_MAX, '\0');
+    const ssize_t length = readlink("/proc/self/exe", directory.data(), directory.size());
+    // A path that fills the buffer may have been cut short.
+    if (length <= 0 || static_cast<std::size_t>(length) >= directory.size()) {
+        return;
+    }
+    directory.resize(directory.rfind('/', static_cast<std::size_t>(length) - 1) + 1);
+    struct stat resources {};
+    if (stat((directory + "resources").c_str(), &resources) == 0 && S_ISDIR(resources.st_mode)) {
+        static_cast<void>(chdir(directory.c_str()));
+    }
+}
 
 bool opengl_driver_missing() {
     std::ifstream maps("/proc/self/maps");

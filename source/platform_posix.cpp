@@ -9,7 +9,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "platform.hpp"
 
@@ -34,11 +33,6 @@ void lock_stream(std::FILE* stream) { flockfile(stream); }
 void unlock_stream(std::FILE* stream) { funlockfile(stream); }
 
 void keep_gamepad_library() {}
-
-std::filesystem::path program_file() {
-    std::error_code ignored;
-    return std::filesystem::read_symlink("/proc/self/exe", ignored);
-}
 
 namespace {
 

@@ -1,4 +1,4 @@
-// What a web page does in place of the desktop's platform_desktop.cpp.
+// What a web page does in place of platform_linux.cpp and platform_windows.cpp.
 
 #include "platform.hpp"
 

@@ -34,10 +34,22 @@ void keep_gamepad_library() { static_cast<void>(LoadLibraryW(L"xinput1_4.dll"));
 // wine's and Windows' OpenGL say nothing of a driver that did not load.
 bool opengl_driver_missing() { return false; }
 
-std::filesystem::path program_file() {
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return path;
+void use_resources_beside_program() {
+    std::wstring directory(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, directory.data(), static_cast<DWORD>(directory.size()));
+    // A path that fills the buffer was cut short.
+    if (length == 0 || length >= directory.size()) {
+        return;
+    }
+    const std::size_t separator = directory.find_last_of(L"\\/", length - 1);
+    if (separator == std::wstring::npos) {
+        return;
+    }
+    directory.resize(separator + 1);
+    const DWORD resources = GetFileAttributesW((directory + L"resources").c_str());
+    if (resources != INVALID_FILE_ATTRIBUTES && (resources & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        SetCurrentDirectoryW(directory.c_str());
+    }
 }
 
 namespace {

@@ -12,8 +12,7 @@ include(Resources)
 # The forms of source/platform.hpp's functions for this target.
 set(PLATFORM_SOURCES
   "${PROJECT_SOURCE_DIR}/source/platform_posix.cpp"
-  "${PROJECT_SOURCE_DIR}/source/platform_linux.cpp"
-  "${PROJECT_SOURCE_DIR}/source/platform_desktop.cpp")
+  "${PROJECT_SOURCE_DIR}/source/platform_linux.cpp")
 
 function(platform_program target)
   target_sources(${target} PRIVATE ${PLATFORM_SOURCES})

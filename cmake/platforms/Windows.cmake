@@ -15,8 +15,7 @@ set(RAYLIB_SYSTEM_LIBRARIES opengl32 gdi32 winmm)
 
 # The forms of source/platform.hpp's functions for this target.
 set(PLATFORM_SOURCES
-  "${PROJECT_SOURCE_DIR}/source/platform_windows.cpp"
-  "${PROJECT_SOURCE_DIR}/source/platform_desktop.cpp")
+  "${PROJECT_SOURCE_DIR}/source/platform_windows.cpp")
 
 function(platform_program target)
   target_sources(${target} PRIVATE ${PLATFORM_SOURCES})

@@ -106,6 +106,18 @@ function(raylib_pinned_source out_var)
                          "was not found. Install it with: apt-get install --no-install-recommends npm")
   endif()
 
+  # A fetch cut short, by Ctrl-C say, leaves its staging folder behind. One
+  # older than twice npm's bound below is no running configure's, and goes.
+  file(GLOB left_behind LIST_DIRECTORIES true "${RAYLIB_CACHE_DIR}/.fetch-*")
+  string(TIMESTAMP now "%s" UTC)
+  foreach(folder IN LISTS left_behind)
+    file(TIMESTAMP "${folder}" made "%s" UTC)
+    math(EXPR age "${now} - ${made}")
+    if(age GREATER 1200)
+      file(REMOVE_RECURSE "${folder}")
+    endif()
+  endforeach()
+
   # Unpack beside the cache entry and rename it into place, so that an
   # interrupted fetch never leaves a half-written tree that looks complete.
   string(RANDOM LENGTH 12 suffix)

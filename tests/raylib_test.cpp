@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -230,6 +231,32 @@ INSTANTIATE_TEST_SUITE_P(Npm, FailedFetch,
                                                     "npm ERR! code ENOTFOUND",
                                                     "Check that npm reaches its registry: npm view raylib@"}),
                          testing::PrintToStringParamName());
+
+// A fetch cut short leaves its staging folder; the next fetch removes one
+// that is old, and leaves one that another configure may be filling now.
+TEST(RaylibCache, AFetchRemovesWhatAFetchCutShortLeftBehind) {
+    const TempDirectory scratch;
+    const std::filesystem::path cache = scratch.path() / "cache";
+    const std::filesystem::path old = cache / ".fetch-cut-short";
+    const std::filesystem::path current = cache / ".fetch-in-progress";
+    std::filesystem::create_directories(old);
+    std::filesystem::create_directories(current);
+    std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    // npm fails at once, so that the case needs no registry.
+    const std::filesystem::path npm = scratch.path() / "npm";
+    write_file(npm, "#!/bin/sh\nexit 1\n");
+    std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
+    Launch fetch;
+    fetch.command = fetch_command(cache.string(), write_fetch_script(scratch.path()).string());
+    fetch.command.insert(fetch.command.begin() + 1, "-DNPM_EXECUTABLE=" + npm.string());
+    fetch.own_bound = tool_bound;
+
+    const Outcome outcome = run(fetch);
+
+    EXPECT_NE(outcome.exit_code, 0);
+    EXPECT_FALSE(std::filesystem::exists(old)) << "the old staging folder stayed";
+    EXPECT_TRUE(std::filesystem::exists(current)) << "a staging folder in use went";
+}
 
 // The package's tarball fits on a 40 MB file system and its unpacked tree
 // does not. The private mount goes when the shell that made it ends.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,9 @@ protected:
                      "case \" $* \" in *\" --print-uris \"*) [[ -n \"${CACHED:-}\" ]] || "
                      "echo \"'http://mirror/a.deb' a.deb 40000000 SHA256:0\"; exit ;; esac\n" +
                      lock_held_as_apt_says() +
+                     // An update that takes a while, as APT_UPDATING says, and ends well on Ctrl-C, as apt may.
+                     "[[ \"$1\" == update && -n \"${APT_UPDATING:-}\" ]] && "
+                     "{ trap 'exit 0' INT; : >\"$APT_UPDATING\"; sleep 5 >/dev/null & wait; exit 0; }\n"
                      "echo \"Setting up a\"\n"
                      "[[ \" $* \" == *\" APT::Status-Fd=3 \"* ]] && "
                      "printf 'dlstatus:1:50:Retrieving\\npmstatus:a:100:Installing a\\n' >&3\n"
@@ -745,6 +749,24 @@ TEST_F(Scripts, SetupAsRootWaitsForAptsLockWithinItsBound) {
         EXPECT_EQ(outcome.exit_code, lock_case.exit_code);
         EXPECT_TRUE(std::regex_match(outcome.err, std::regex(lock_case.report))) << outcome.err;
     }
+}
+
+// Ctrl-C while apt reads its lists stops setup, even where apt takes it as
+// a clean end of its own: nothing is installed.
+TEST_F(Scripts, SetupAsRootStopsWhenInterrupted) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "installing takes root";
+    }
+    const fs::path updating = scratch() / "updating";
+    Launch launch = script_launch({"scripts/setup.sh"}, {"MISSING=libgl-dev", "APT_UPDATING=" + updating.string()});
+    launch.signals = {SIGINT};
+    launch.ready_file = updating.string();
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.exit_code, 130) << outcome.err;
+    EXPECT_NE(outcome.err.find("setup: interrupted; nothing more is installed\n"), std::string::npos) << outcome.err;
+    EXPECT_EQ(calls().find("apt-get install"), std::string::npos) << "setup went on:\n" << calls();
 }
 
 // On a terminal, and only there, apt's progress shows on one line.

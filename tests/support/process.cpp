@@ -201,11 +201,20 @@ Outcome run(const Launch& launch) {
     actions.redirect(STDOUT_FILENO, launch.out, out);
     actions.redirect(STDERR_FILENO, launch.err, err);
 
-    // Its own process group, so that a timeout ends everything it started.
+    // Its own process group, so that a timeout ends everything it started;
+    // and the signals a terminal sends at their defaults, as a program
+    // started from one has them, even where the tests run with them ignored
+    // (a background job of a script, say).
     posix_spawnattr_t attributes{};
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t terminal_signals{};
+    sigemptyset(&terminal_signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&terminal_signals, signal);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &terminal_signals);
 
     std::vector<std::string> arguments = launch.command;
     const TempDirectory runtime_directory;

@@ -33,9 +33,11 @@ TEST_P(GameName, IsCheckedBeforeAnythingIsBuilt) {
     fs::copy(fs::path(PROJECT_SOURCE_DIR) / "cmake", source / "cmake", fs::copy_options::recursive);
     std::ostringstream top;
     top << std::ifstream(fs::path(PROJECT_SOURCE_DIR) / "CMakeLists.txt").rdbuf();
-    const std::string renamed = std::regex_replace(top.str(), std::regex(R"(\nproject\(app\n)"),
-                                                   "\nproject(" + std::string(name.project) + "\n");
-    ASSERT_NE(renamed, top.str()) << "CMakeLists.txt has no project(app line";
+    // Whatever the game is called now.
+    const std::regex name_line(R"(\nproject\([^\s)]+\n)");
+    ASSERT_TRUE(std::regex_search(top.str(), name_line)) << "CMakeLists.txt has no project(NAME line";
+    const std::string renamed =
+        std::regex_replace(top.str(), name_line, "\nproject(" + std::string(name.project) + "\n");
     std::ofstream(source / "CMakeLists.txt") << renamed;
 
     Launch configure;

@@ -21,7 +21,8 @@ void use_resources_beside_program() {
     directory.resize(directory.rfind('/', static_cast<std::size_t>(length) - 1) + 1);
     struct stat resources {};
     if (stat((directory + "resources").c_str(), &resources) == 0 && S_ISDIR(resources.st_mode)) {
-        static_cast<void>(chdir(directory.c_str()));
+        // One that cannot be entered leaves the program where it was started.
+        [[maybe_unused]] const int entered = chdir(directory.c_str());
     }
 }
 

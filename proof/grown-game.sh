@@ -5,8 +5,9 @@
 # third_party/ and the new title in tests/placeholder.json). Then runs the
 # game's suites on Linux (GCC, and the sanitizers), under wine and in the
 # browser, and checks that the texture loads from another working directory,
-# from the installed tree, from the unpacked .zip and from the published page.
-# The copy is build/grown-game, or the directory given.
+# from the installed tree, from the unpacked .zip and from the published page,
+# and that Ctrl+C under scripts/with-xvfb.sh closes it with status 0 and its
+# line. The copy is build/grown-game, or the directory given.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 exec >&2
@@ -76,3 +77,29 @@ expect_texture "from the unpacked .zip" "$game/scripts/with-xvfb.sh" timeout 20 
 cmake --install build/web-ci --prefix "$game/dist/page" >/dev/null
 expect_texture "in the published page" env NODE_PATH="$game/build/web-ci/_deps/browser/node_modules" \
     node "$game/scripts/web/browser.js" "$game/dist/page/bin/app.html"
+
+step "Ctrl+C under the private Xvfb"
+# A terminal sends it to its foreground process group: here, a session of the check's own.
+line="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["line"])' tests/placeholder.json)"
+out="$(mktemp)"
+err="$(mktemp)"
+setsid scripts/with-xvfb.sh build/dev/app >"$out" 2>"$err" &
+group=$!
+# raylib logs the frame rate as the frame loop begins.
+for _ in $(seq 600); do
+    if grep -q 'TIMER: Target time per frame' "$err" || ! kill -0 "$group" 2>/dev/null; then
+        break
+    fi
+    sleep 0.05
+done
+sleep 1
+kill -INT -- "-$group"
+status=0
+wait "$group" || status=$?
+if ((status != 0)) || [[ "$(<"$out")" != "$line" ]]; then
+    echo "grown game: after Ctrl+C it ended with status $status and standard output:" >&2
+    cat "$out" "$err" >&2
+    exit 1
+fi
+rm -f "$out" "$err"
+echo "Ctrl+C closes the game, with status 0 and its line"

@@ -4,7 +4,7 @@
 # the arguments .vscode/settings.json gives clangd. clangd parses the file,
 # tries its code actions at every token and reports each error; any error,
 # crash, parse for another target than the build's, or source missing from
-# the dev database fails the check. Each build is brought up to date first.
+# every database named fails the check. Each build is brought up to date first.
 #
 # Usage: scripts/clangd-check.sh [PRESET...]
 # Environment: CLANGD, the clangd to use instead of the newest on PATH.
@@ -39,7 +39,7 @@ compiled() {
 }
 
 log="$(mktemp)"
-trap 'rm -f "$log" "$log.found"' EXIT
+trap 'rm -f "$log" "$log.found" "$log.all"' EXIT
 failures=0
 for preset in "${presets[@]}"; do
     # raylib's headers come with the build, not with its configure.
@@ -49,13 +49,9 @@ for preset in "${presets[@]}"; do
     # Parsed for the build's own target, which only its compiler knows.
     compiler="$(sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p' "$database" | head -n 1)"
     arch="$("$compiler" -dumpmachine | cut -d- -f1)"
+    printf '%s\n' "${files[@]}" >>"$log.all"
     if [[ "$preset" == dev ]]; then
-        # Every source belongs to the dev build, and its headers are read with their flags.
-        missing="$(comm -23 <(git ls-files '*.c' '*.cpp' ':!proof/' | sort) <(printf '%s\n' "${files[@]}"))"
-        if [[ -n "$missing" ]]; then
-            echo "clangd-check: not in $database, so an editor guesses their flags:" $missing >&2
-            failures=$((failures + 1))
-        fi
+        # The headers are read with the dev build's flags.
         mapfile -t -O "${#files[@]}" files < <(git ls-files '*.hpp')
     fi
     for file in "${files[@]}"; do
@@ -77,6 +73,12 @@ for preset in "${presets[@]}"; do
         fi
     done
 done
+# Every source belongs to a build checked, each platform's own file to its target's.
+missing="$(comm -23 <(git ls-files '*.c' '*.cpp' ':!proof/' | sort) <(sort -u "$log.all"))"
+if [[ -n "$missing" ]]; then
+    echo "clangd-check: in no database of ${presets[*]}, so an editor guesses their flags:" $missing >&2
+    failures=$((failures + 1))
+fi
 if ((failures > 0)); then
     echo "clangd-check: $failures failed, with $("$clangd" --version | head -n 1)" >&2
     exit 1

@@ -20,7 +20,10 @@ fi
 display_file="$work/display"
 runtime_dir="$work/runtime"
 mkdir -m 0700 "$runtime_dir"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
+# A session of its own: a terminal's Ctrl+C goes to the whole of its
+# foreground process group, and the server must outlive the command. Out of
+# the group, a kill of it would miss the server: it ends with this shell.
+setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 # As long as the tests' own servers may take: on a busy disk, it can be seconds.
 for _ in $(seq 600); do
@@ -34,6 +37,11 @@ if [[ ! -s "$display_file" ]]; then
     exit 1
 fi
 
+# The command takes a Ctrl+C or SIGTERM as it will, a game's frame loop as
+# a request to close, and this shell waits for it: bash runs a trap's handler
+# once the command has ended, where the default action would end the shell,
+# and the server, first. A handler, not an ignore, which exec would pass on.
+trap : INT TERM
 status=0
 (
     unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE

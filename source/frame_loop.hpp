@@ -15,12 +15,13 @@
 // dangle.
 //
 // On the desktop it calls the frame 60 times a second until the window is
-// asked to close (its close button, or Esc) and returns, so CloseWindow
-// comes next. A browser tab cannot be blocked, and raylib's WindowShouldClose
-// there needs an asynchronous build that Debian's Emscripten cannot make
-// with the page's exceptions: the browser calls the frame once a display
-// refresh instead, until the page is left, and the code after the loop
-// never runs there.
+// asked to close (its close button, or Esc) or the program is (Ctrl+C, or
+// SIGTERM), and returns, so CloseWindow comes next and the program's output
+// is still delivered; a second Ctrl+C ends the program at once. A browser
+// tab cannot be blocked, and raylib's WindowShouldClose there needs an
+// asynchronous build that Debian's Emscripten cannot make with the page's
+// exceptions: the browser calls the frame once a display refresh instead,
+// until the page is left, and the code after the loop never runs there.
 #pragma once
 
 #include "platform.hpp"
@@ -37,8 +38,9 @@ void run_frame_loop(Frame frame) {
     emscripten_set_main_loop([] { kept(); }, 0, 1);
 #else
     platform::keep_gamepad_library();
+    const platform::CloseRequests close_requests;
     SetTargetFPS(60);
-    while (!WindowShouldClose()) {
+    while (!WindowShouldClose() && !platform::CloseRequests::made()) {
         frame();
     }
 #endif

@@ -1,6 +1,6 @@
 // The few functions that differ between POSIX systems and Windows: the
-// standard streams, the gamepad library and the program's own directory.
-// Their bodies are in
+// standard streams, the gamepad library, the program's own directory, and
+// the signals that ask a frame loop to close. Their bodies are in
 // platform_posix.cpp (Linux and the web), platform_windows.cpp,
 // platform_desktop.cpp (Linux and Windows) and platform_web.cpp, which each
 // target's cmake/platforms module adds to the program. This header includes
@@ -48,5 +48,22 @@ std::filesystem::path program_file();
 // one. Without one nothing changes. A web page's assets are preloaded into
 // its own file system, in its working directory already.
 void use_resources_beside_program();
+
+// While one lives, the first Ctrl+C or request to terminate (SIGINT or
+// SIGTERM; on Windows, the console's Ctrl+C, Ctrl+Break or close) asks the
+// frame loop to end, as the window's close button does, instead of ending
+// the process, so that the window is closed and the output delivered. A
+// second one ends the process at once, for a program that does not stop.
+class CloseRequests {
+public:
+    CloseRequests();
+    ~CloseRequests();
+    CloseRequests(const CloseRequests&) = delete;
+    CloseRequests& operator=(const CloseRequests&) = delete;
+    CloseRequests(CloseRequests&&) = delete;
+    CloseRequests& operator=(CloseRequests&&) = delete;
+
+    [[nodiscard]] static bool made();
+};
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -37,5 +39,35 @@ std::filesystem::path program_file() {
     std::error_code ignored;
     return std::filesystem::read_symlink("/proc/self/exe", ignored);
 }
+
+namespace {
+
+constexpr std::array<int, 2> close_signals{SIGINT, SIGTERM};
+std::array<struct sigaction, close_signals.size()> previous_actions{};
+volatile std::sig_atomic_t close_requested = 0;
+
+extern "C" void take_close_request(int /*signal*/) { close_requested = 1; }
+
+}  // namespace
+
+CloseRequests::CloseRequests() {
+    struct sigaction action {};
+    action.sa_handler = take_close_request;
+    // The signal's default action comes back as it is taken, for the next one.
+    // (An unsigned flag in some C libraries, an int's top bit in all.)
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < close_signals.size(); ++i) {
+        sigaction(close_signals[i], &action, &previous_actions[i]);
+    }
+}
+
+CloseRequests::~CloseRequests() {
+    for (std::size_t i = 0; i < close_signals.size(); ++i) {
+        sigaction(close_signals[i], &previous_actions[i], nullptr);
+    }
+}
+
+bool CloseRequests::made() { return close_requested != 0; }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -35,5 +36,34 @@ std::filesystem::path program_file() {
     path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
     return path;
 }
+
+namespace {
+
+std::atomic<bool> close_requested{false};
+
+// Runs on a thread of its own. Returning FALSE leaves the event to the next
+// handler, the default one, which ends the process. The system ends the
+// process once a console's close has been handled, so that handler waits:
+// main ends it first, as soon as the window is closed.
+BOOL WINAPI take_close_request(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
+    }
+    if (close_requested.exchange(true)) {
+        return FALSE;
+    }
+    if (event == CTRL_CLOSE_EVENT) {
+        Sleep(INFINITE);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+CloseRequests::CloseRequests() { SetConsoleCtrlHandler(take_close_request, TRUE); }
+
+CloseRequests::~CloseRequests() { SetConsoleCtrlHandler(take_close_request, FALSE); }
+
+bool CloseRequests::made() { return close_requested; }
 
 }  // namespace platform

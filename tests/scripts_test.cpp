@@ -46,9 +46,9 @@ protected:
         fs::create_directories(bin_);
         fs::copy(fs::path(SOURCE_DIR) / "scripts", root_ / "scripts");
         fs::copy_file(fs::path(SOURCE_DIR) / "CMakePresets.json", root_ / "CMakePresets.json");
-        for (const char* tool :
-             {"bash",       "dirname", "sort", "comm",  "sed", "grep",     "find", "mkdir", "tail",     "cat",
-              "apt-config", "mktemp",  "seq",  "sleep", "rm",  "readlink", "awk",  "flock", "realpath", "tr"}) {
+        for (const char* tool : {"bash", "dirname", "sort",       "comm",   "sed",    "grep",   "find", "mkdir",
+                                 "tail", "cat",     "apt-config", "mktemp", "seq",    "sleep",  "rm",   "readlink",
+                                 "awk",  "flock",   "realpath",   "tr",     "setsid", "setpriv"}) {
             const std::string real = find_tool(tool);
             ASSERT_FALSE(real.empty()) << tool << " is not installed";
             fs::create_symlink(real, bin_ / tool);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "placeholder.hpp"
+#include "support/looping_game.hpp"
 #include "support/named_row.hpp"
 #include "support/process.hpp"
 
@@ -94,6 +96,33 @@ TEST_P(WithXvfb, ProgramReachesThePrivateServerAlone) {
 INSTANTIATE_TEST_SUITE_P(Desktops, WithXvfb,
                          testing::Values(Desktop{{"WaylandCompositor"}, true, true},
                                          Desktop{{"NoRuntimeDirectory"}, false, false}),
+                         testing::PrintToStringParamName());
+
+// Ctrl+C in the terminal, or a SIGTERM, reaches its whole foreground process
+// group: the game takes it as a close request, and the private server and
+// the script must outlive it.
+struct CloseSignal : NamedRow<CloseSignal> {
+    int number;
+};
+
+class WithXvfbSignalled : public testing::TestWithParam<CloseSignal> {};
+
+TEST_P(WithXvfbSignalled, TheProgramClosesByItself) {
+    const TempDirectory directory;
+    Launch launch = looping_game_launch(directory, false);
+    launch.command.insert(launch.command.begin(), WITH_XVFB_PATH);
+    launch.signals = {GetParam().number};
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_FALSE(outcome.timed_out) << "the game did not end";
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, looping_game_line + "\n");
+    EXPECT_EQ(outcome.err.find("X connection"), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WithXvfbSignalled,
+                         testing::Values(CloseSignal{{"Interrupt"}, SIGINT}, CloseSignal{{"Terminate"}, SIGTERM}),
                          testing::PrintToStringParamName());
 
 }  // namespace

@@ -221,10 +221,19 @@ Outcome run(const Launch& launch) {
     Outcome outcome;
     static const auto deadline = std::chrono::steady_clock::now() + table_bound;
     auto next_close = std::chrono::steady_clock::now() + close_after;
+    auto next_signal = std::chrono::steady_clock::now();
+    std::size_t signals_sent = 0;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         const auto now = std::chrono::steady_clock::now();
-        if (now >= next_close) {
+        if (!launch.signals.empty()) {
+            std::error_code ignored;
+            if (signals_sent < launch.signals.size() && now >= next_signal &&
+                (signals_sent > 0 || std::filesystem::exists(launch.ready_file, ignored))) {
+                kill(-pid, launch.signals[signals_sent++]);
+                next_signal = now + std::chrono::milliseconds(500);
+            }
+        } else if (now >= next_close) {
             for (const std::string& display :
                  launch.close_on ? std::vector{*launch.close_on} : displays_of_group(pid)) {
                 ask_windows_to_close(display);

@@ -48,6 +48,11 @@ struct Launch {
     // unset, each display that the processes the child started are on.
     std::optional<std::string> close_on;
     std::vector<std::string> environment;  // NAME=value entries set on top of the sealed environment
+    // Signals for the child's process group, as a terminal sends its Ctrl+C,
+    // in place of the request to close its windows: the first once the child
+    // has made ready_file, each next one half a second after the one before.
+    std::vector<int> signals;
+    std::string ready_file;
 };
 
 // All the runs of a test program share one deadline, this long after the

@@ -1,0 +1,26 @@
+// The game of support/looping_game.cpp as the cases launch it; the test
+// program that includes this is given its path (LOOPING_GAME_PATH).
+#pragma once
+
+#include <string>
+
+#include "process.hpp"
+
+namespace apptest {
+
+// What the game writes, without flushing it, before its loop.
+inline const std::string looping_game_line = "The game has ended.";
+
+// The game, ready for the launch's signals once it has made its file in the
+// directory. A stuck one hangs in the frame that makes it.
+inline Launch looping_game_launch(const TempDirectory& directory, bool stuck) {
+    Launch launch;
+    launch.ready_file = (directory.path() / "ready").string();
+    launch.command = {LOOPING_GAME_PATH, launch.ready_file, looping_game_line};
+    if (stuck) {
+        launch.command.emplace_back("stuck");
+    }
+    return launch;
+}
+
+}  // namespace apptest

@@ -11,4 +11,8 @@
 #include "raymath.h"
 #include "rlgl.h"
 
-Matrix starter_headers_projection() { return MatrixPerspective(1.0, 1.0, 0.1, 100.0); }
+namespace {
+
+[[maybe_unused]] Matrix starter_headers_projection() { return MatrixPerspective(1.0, 1.0, 0.1, 100.0); }
+
+}  // namespace

@@ -14,11 +14,15 @@
 #include "frame_loop.hpp"
 #include "raylib.h"
 
+namespace {
+
 // raylib logs to standard output, which carries the game's line alone here.
 void log_to_standard_error(int /*level*/, const char* text, va_list args) {
     std::vfprintf(stderr, text, args);
     std::fputc('\n', stderr);
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {

@@ -34,7 +34,7 @@ protected:
 TEST_P(CloseRequest, EndsTheLoop) {
     const Requests& requests = GetParam();
     const TempDirectory directory;
-    Launch launch = looping_game_launch(directory, requests.stuck);
+    Launch launch = looping_game_launch(LOOPING_GAME_PATH, directory, requests.stuck);
     launch.display = server.display();
     launch.signals = requests.signals;
 

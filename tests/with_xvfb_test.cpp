@@ -109,7 +109,7 @@ class WithXvfbSignalled : public testing::TestWithParam<CloseSignal> {};
 
 TEST_P(WithXvfbSignalled, TheProgramClosesByItself) {
     const TempDirectory directory;
-    Launch launch = looping_game_launch(directory, false);
+    Launch launch = looping_game_launch(LOOPING_GAME_PATH, directory, false);
     launch.command.insert(launch.command.begin(), WITH_XVFB_PATH);
     launch.signals = {GetParam().number};
 

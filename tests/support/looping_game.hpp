@@ -1,5 +1,6 @@
-// The game of support/looping_game.cpp as the cases launch it; the test
-// program that includes this is given its path (LOOPING_GAME_PATH).
+// The game of support/looping_game.cpp as the cases launch it, from the path
+// their test program is given (LOOPING_GAME_PATH): a header read on its own,
+// by an editor, has no such definition.
 #pragma once
 
 #include <string>
@@ -13,10 +14,10 @@ inline const std::string looping_game_line = "The game has ended.";
 
 // The game, ready for the launch's signals once it has made its file in the
 // directory. A stuck one hangs in the frame that makes it.
-inline Launch looping_game_launch(const TempDirectory& directory, bool stuck) {
+inline Launch looping_game_launch(const std::string& game, const TempDirectory& directory, bool stuck) {
     Launch launch;
     launch.ready_file = (directory.path() / "ready").string();
-    launch.command = {LOOPING_GAME_PATH, launch.ready_file, looping_game_line};
+    launch.command = {game, launch.ready_file, looping_game_line};
     if (stuck) {
         launch.command.emplace_back("stuck");
     }

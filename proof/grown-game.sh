@@ -79,12 +79,16 @@ expect_texture "in the published page" env NODE_PATH="$game/build/web-ci/_deps/b
     node "$game/scripts/web/browser.js" "$game/dist/page/bin/app.html"
 
 step "Ctrl+C under the private Xvfb"
-# A terminal sends it to its foreground process group: here, a session of the check's own.
+# A terminal sends it to its foreground process group: here, a job's own
+# group, which job control gives it, without the ignored SIGINT of a
+# background command in a script.
 line="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["line"])' tests/placeholder.json)"
 out="$(mktemp)"
 err="$(mktemp)"
-setsid scripts/with-xvfb.sh build/dev/app >"$out" 2>"$err" &
+set -m
+scripts/with-xvfb.sh build/dev/app >"$out" 2>"$err" &
 group=$!
+set +m
 # raylib logs the frame rate as the frame loop begins.
 for _ in $(seq 600); do
     if grep -q 'TIMER: Target time per frame' "$err" || ! kill -0 "$group" 2>/dev/null; then
@@ -93,7 +97,8 @@ for _ in $(seq 600); do
     sleep 0.05
 done
 sleep 1
-kill -INT -- "-$group"
+# A game that has ended already is reported below with its status.
+kill -INT -- "-$group" 2>/dev/null || true
 status=0
 wait "$group" || status=$?
 if ((status != 0)) || [[ "$(<"$out")" != "$line" ]]; then

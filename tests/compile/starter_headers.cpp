@@ -13,6 +13,6 @@
 
 namespace {
 
-[[maybe_unused]] Matrix starter_headers_projection() { return MatrixPerspective(1.0, 1.0, 0.1, 100.0); }
+[[maybe_unused]] Matrix projection() { return MatrixPerspective(1.0, 1.0, 0.1, 100.0); }
 
 }  // namespace

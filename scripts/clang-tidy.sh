@@ -42,6 +42,7 @@ compiler_arguments() {
         done
 }
 
+failures=0
 for preset in "${presets[@]}"; do
     # raylib's headers come with the build, not with its configure.
     scripts/build.sh "$preset"
@@ -52,5 +53,12 @@ for preset in "${presets[@]}"; do
     listed="$(compiler_arguments "$(database_compiler "$database")")"
     mapfile -t arguments <<<"$listed"
     echo "clang-tidy: $preset: ${units[*]}" >&2
-    "$clang_tidy" -p "build/$preset" --quiet "${arguments[@]}" "${units[@]}" 2> >(grep -v ' warnings generated\.$' >&2)
+    if ! "$clang_tidy" -p "build/$preset" --quiet "${arguments[@]}" "${units[@]}" 2> >(grep -v ' warnings generated\.$' >&2); then
+        echo "clang-tidy: $preset: the findings above" >&2
+        failures=$((failures + 1))
+    fi
 done
+if ((failures > 0)); then
+    echo "clang-tidy: findings in $failures of ${presets[*]}" >&2
+    exit 1
+fi

@@ -31,7 +31,7 @@ protected:
         }
     }
 
-    Outcome configure(const std::vector<std::string>& options) const {
+    [[nodiscard]] Outcome configure(const std::vector<std::string>& options) const {
         Launch launch;
         launch.command = {CMAKE_PATH,
                           "-G",
@@ -41,7 +41,7 @@ protected:
                           "-B",
                           build_.string(),
                           "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
-                          "-DRAYLIB_CACHE_DIR=" RAYLIB_CACHE_DIR};
+                          std::string("-DRAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR};
         launch.command.insert(launch.command.end(), options.begin(), options.end());
         return run(launch);
     }

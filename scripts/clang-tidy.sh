@@ -53,7 +53,8 @@ for preset in "${presets[@]}"; do
     listed="$(compiler_arguments "$(database_compiler "$database")")"
     mapfile -t arguments <<<"$listed"
     echo "clang-tidy: $preset: ${units[*]}" >&2
-    if ! "$clang_tidy" -p "build/$preset" --quiet "${arguments[@]}" "${units[@]}" 2> >(grep -v ' warnings generated\.$' >&2); then
+    if ! "$clang_tidy" -p "build/$preset" --quiet "${arguments[@]}" "${units[@]}" \
+        2> >(grep -v ' warnings generated\.$\|^\[[0-9]*/[0-9]*\] Processing file ' >&2); then
         echo "clang-tidy: $preset: the findings above" >&2
         failures=$((failures + 1))
     fi

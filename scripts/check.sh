@@ -22,13 +22,8 @@ step "build with warnings as errors"
 scripts/build.sh ci -DBUILD_TESTING=ON
 
 step "clang-tidy"
-# The files this build compiles: another target's platform file has no flags here.
-mapfile -t units < <(git ls-files '*.cpp' ':!third_party/' | while IFS= read -r unit; do
-    if grep -qF "\"file\": \"$PWD/$unit\"" build/ci/compile_commands.json; then
-        echo "$unit"
-    fi
-done)
-clang-tidy -p build/ci --quiet "${units[@]}" 2> >(grep -v ' warnings generated\.$' >&2)
+# This machine's target; CI runs it on the cross builds too, once they are built.
+scripts/clang-tidy.sh ci
 
 step "cppcheck"
 cppcheck --std=c++17 --language=c++ -I build/ci/_deps/raylib/install/include \

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Opens every project source in clangd as an editor would, against the
-# compile database of each build named (default: dev, windows and web), with
-# the arguments .vscode/settings.json gives clangd. clangd parses the file,
-# tries its code actions at every token and reports each error; any error,
-# crash, parse for another target than the build's, or source missing from
-# every database named fails the check. Each build is brought up to date first.
+# Opens the project's sources in clangd as an editor would, with each build
+# named (default: dev, windows and web) as the one the editor follows
+# (scripts/editor.sh), and the arguments .vscode/settings.json gives clangd:
+# the build's own sources and every header, and the tests, which .clangd
+# sends to the host build's database on every target. clangd parses the
+# file, tries its code actions at every token and reports each error; any
+# error, crash, parse for another target than the one the file is built for,
+# test with flags guessed, or source missing from every database named fails
+# the check. Each build is brought up to date first.
+#
+# While it runs, compile_commands.json leads to the build being checked; it
+# is put back as it was at the end.
 #
 # Usage: scripts/clangd-check.sh [PRESET...]
 # Environment: CLANGD, the clangd to use instead of the newest on PATH.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/compile-database.sh
 
 presets=("$@")
 if ((${#presets[@]} == 0)); then
@@ -32,36 +39,49 @@ newest_clangd() {
 }
 clangd="${CLANGD:-$(newest_clangd)}"
 mapfile -t arguments < <(grep -o '"--[^"]*"' .vscode/settings.json | tr -d '"')
+host="$(sed -n 's|^ *CompilationDatabase: *build/||p' .clangd)"
 
-# The project's own files a database compiles, one a line.
-compiled() {
-    sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$1" | sed "s|^$PWD/||" | grep -v '^/\|^build/' | sort -u
-}
-
+if [[ -e compile_commands.json && ! -L compile_commands.json ]]; then
+    echo "clangd-check: compile_commands.json is a file of its own, not a link to a build's; move it away first" >&2
+    exit 1
+fi
+chosen="$(readlink compile_commands.json || true)"
 log="$(mktemp)"
-trap 'rm -f "$log" "$log.found" "$log.all"' EXIT
+# A user's own clangd configuration would take the place of the project's.
+user_config="$(mktemp -d)"
+trap 'if [[ -n "$chosen" ]]; then ln -sfn "$chosen" compile_commands.json; else rm -f compile_commands.json; fi
+      rm -rf "$log" "$log.found" "$log.all" "$user_config"' EXIT
 failures=0
 for preset in "${presets[@]}"; do
-    # raylib's headers come with the build, not with its configure.
-    scripts/build.sh "$preset"
+    scripts/editor.sh "$preset"
     database="build/$preset/compile_commands.json"
-    mapfile -t files < <(compiled "$database")
-    # Parsed for the build's own target, which only its compiler knows.
-    compiler="$(sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p' "$database" | head -n 1)"
-    arch="$("$compiler" -dumpmachine | cut -d- -f1)"
-    printf '%s\n' "${files[@]}" >>"$log.all"
-    if [[ "$preset" == dev ]]; then
-        # The headers are read with the dev build's flags.
-        mapfile -t -O "${#files[@]}" files < <(git ls-files '*.hpp')
-    fi
-    for file in "${files[@]}"; do
+    mapfile -t own < <(database_units "$database")
+    target="$(clang_target_pattern "$(database_compiler "$database")")"
+    host_target="$(clang_target_pattern "$(database_compiler "build/$host/compile_commands.json")")"
+    printf '%s\n' "${own[@]}" >>"$log.all"
+    # The tests this build does not compile are the host's: its own check
+    # tried the code actions in them, with the same flags.
+    mapfile -t tests < <(comm -23 <(git ls-files 'tests/*.cpp' 'tests/*.hpp' ':!tests/compile/' | sort) \
+        <(printf '%s\n' "${own[@]}"))
+    printf '%s\n' "${tests[@]}" >>"$log.all"
+    mapfile -t headers < <(git ls-files '*.hpp' ':!tests/' ':!third_party/')
+    for file in "${own[@]}" "${headers[@]}" "${tests[@]}"; do
+        expected="$target" lines=()
+        if [[ "$file" == tests/* && " ${own[*]} " != *" $file "* ]]; then
+            expected="$host_target"
+            [[ "$preset" == "$host" ]] || lines=(--check-lines=1-1)
+        fi
         # Its exit status also counts code actions that clangd declines to
         # apply in the test framework's macros; diagnostics and crashes are what an editor shows.
         status=0
-        "$clangd" --compile-commands-dir="build/$preset" "${arguments[@]}" --check="$file" >"$log" 2>&1 || status=$?
+        XDG_CONFIG_HOME="$user_config" "$clangd" "${arguments[@]}" --check="$file" "${lines[@]}" >"$log" 2>&1 ||
+            status=$?
         grep -E '^E\[[^]]*\] \[' "$log" >"$log.found" || true
-        if ! grep -q -- "-triple $arch-" "$log"; then
-            echo "not parsed for $arch, the target of $compiler" >>"$log.found"
+        if ! grep -qE -- "-triple $expected( |$)" "$log"; then
+            echo "not parsed for the target it is built for, $expected" >>"$log.found"
+        fi
+        if [[ "$file" == *.cpp ]] && ! grep -q 'Compile command from CDB is' "$log"; then
+            echo "in no database the editor reads: its flags are guessed" >>"$log.found"
         fi
         if [[ -s "$log.found" ]] || ((status > 128)); then
             echo "clangd-check: $preset $file: clangd reported (exit status $status):" >&2

@@ -48,11 +48,12 @@ if (($# > 0)); then
 fi
 
 scripts/setup.sh "${setup_options[@]}" >&2
-# The tests are left out until scripts/test.sh asks for them and their packages.
+# The tests are left out of the build until scripts/test.sh asks for them and
+# their packages; they are in its compile database, for editors, when their packages are there.
 if [[ -f "build/$preset/build.ninja" ]]; then
     scripts/build.sh "$preset"
 else
-    scripts/build.sh "$preset" -DBUILD_TESTING=OFF
+    scripts/build.sh "$preset" -DBUILD_TESTING=OFF -DTESTS_IN_COMPILE_DATABASE=ON
 fi
 # The build links build/<preset>/program to the program, whatever its name.
 if $watch; then

@@ -29,13 +29,16 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+
+#include <utility>
 #endif
 
 template <typename Frame>
 void run_frame_loop(Frame frame) {
 #ifdef __EMSCRIPTEN__
-    static Frame kept = frame;
-    emscripten_set_main_loop([] { kept(); }, 0, 1);
+    // The page's for as long as it is open: never deleted.
+    auto* kept = new Frame(std::move(frame));
+    emscripten_set_main_loop_arg([](void* loop_frame) { (*static_cast<Frame*>(loop_frame))(); }, kept, 0, 1);
 #else
     platform::keep_gamepad_library();
     const platform::CloseRequests close_requests;

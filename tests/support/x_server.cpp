@@ -93,8 +93,8 @@ public:
                 continue;
             }
             number_ = number;
-            leftovers::add_path([&lock] { return std::string(lock); });
-            leftovers::add_path([&socket] { return std::string(socket); });
+            leftovers::add_path([&lock]() -> const std::string& { return lock; });
+            leftovers::add_path([&socket]() -> const std::string& { return socket; });
             return;
         }
         throw std::runtime_error("no free X display number between 200 and 399");

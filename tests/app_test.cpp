@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -234,6 +235,11 @@ INSTANTIATE_TEST_SUITE_P(Offered, OpenGlLevel, testing::Values("3.3", "3.1", "2.
 // the report says that the driver did not load, after the loader's own
 // lines, and gives no advice about the level.
 TEST(OpenGlDriver, ThatDidNotLoadIsReportedAsSuch) {
+    // As the sanitize preset preloads it, for its leak reports.
+    const char* preloaded = std::getenv("LD_PRELOAD");
+    if (preloaded != nullptr && std::string(preloaded).find("_dri.so") != std::string::npos) {
+        GTEST_SKIP() << "a preloaded driver is there whatever Mesa's loader finds";
+    }
     const XServer server;
     Launch launch = app_launch(server.display());
     launch.environment = {"LIBGL_DRIVERS_PATH=/nonexistent"};

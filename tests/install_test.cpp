@@ -42,5 +42,27 @@ TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
     EXPECT_EQ(outcome.out, placeholder::console_line + "\n");
 }
 
+// The game's own notice, and raylib's wherever the tree ships a raylib.
+TEST(Install, TreeCarriesTheNoticesOfWhatItHolds) {
+    const TempDirectory scratch;
+    Launch install;
+    install.command = {CMAKE_PATH, "--install", BUILD_DIR, "--prefix", scratch.path().string()};
+    install.own_bound = tool_bound;
+    const Outcome installed = run(install);
+    ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
+
+    const fs::path licenses = scratch.path() / "licenses";
+    EXPECT_TRUE(fs::is_regular_file(licenses / (fs::path(APP_PATH).filename().string() + ".txt")))
+        << "no notice of the game's own";
+    bool ships_raylib = false;
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(scratch.path() / "lib", none)) {
+        ships_raylib = ships_raylib || entry.path().filename().string().rfind("libraylib", 0) == 0;
+    }
+    if (ships_raylib) {
+        EXPECT_TRUE(fs::is_regular_file(licenses / "raylib.txt")) << "raylib ships without its notice";
+    }
+}
+
 }  // namespace
 }  // namespace apptest

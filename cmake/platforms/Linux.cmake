@@ -6,6 +6,7 @@
 # goes to.
 include_guard(GLOBAL)
 
+include(Licenses)
 include(ProjectHardening)
 include(Resources)
 
@@ -21,6 +22,7 @@ function(platform_program target)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
   install(TARGETS ${target} RUNTIME DESTINATION bin)
   ship_resources(${target} bin)
+  ship_licenses(.)
   # A static raylib is inside the program already.
   if(RAYLIB_LIBRARY_TYPE STREQUAL "STATIC")
     return()

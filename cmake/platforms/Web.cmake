@@ -8,6 +8,7 @@
 # and for size, with Emscripten's GLFW.
 include_guard(GLOBAL)
 
+include(Licenses)
 include(Resources)
 
 set(RAYLIB_LIBRARY_TYPE STATIC)
@@ -93,6 +94,8 @@ function(platform_program target)
   endif()
   list(TRANSFORM page_files PREPEND "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.")
   install(FILES ${page_files} DESTINATION bin)
+  # Emscripten compiles its C and C++ runtimes (musl, libc++) into the page; Debian's notice names them all.
+  ship_licenses(bin emscripten=/usr/share/doc/emscripten/copyright)
 endfunction()
 
 set(CPACK_GENERATOR TGZ)

@@ -4,7 +4,7 @@
 # it. raylib is built here for Windows, static, with its bundled GLFW.
 include_guard(GLOBAL)
 
-include(ExternalProject)
+include(Licenses)
 include(ProjectHardening)
 include(Resources)
 
@@ -27,11 +27,8 @@ function(platform_program target)
                       -Wl,--dynamicbase,--nxcompat,--high-entropy-va $<$<CONFIG:Release>:-s>)
   install(TARGETS ${target} RUNTIME DESTINATION .)
   ship_resources(${target} .)
-  ExternalProject_Get_Property(raylib_build SOURCE_DIR)
-  install(FILES "${SOURCE_DIR}/LICENSE" DESTINATION licenses RENAME raylib.txt)
-  install(FILES "${SOURCE_DIR}/src/external/glfw/LICENSE.md" DESTINATION licenses RENAME glfw.txt)
   # mingw-w64's C runtime and threads library are linked into the program: their notices travel with it.
-  install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION licenses RENAME mingw-w64.txt)
+  ship_licenses(. mingw-w64=/usr/share/doc/mingw-w64-common/copyright)
 endfunction()
 
 set(CPACK_GENERATOR ZIP)

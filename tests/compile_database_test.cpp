@@ -43,6 +43,7 @@ protected:
                           "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
                           std::string("-DRAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR};
         launch.command.insert(launch.command.end(), options.begin(), options.end());
+        launch.own_bound = tool_bound;
         return run(launch);
     }
 
@@ -67,6 +68,7 @@ TEST_F(CopiedProject, RunShsFirstConfigureHoldsEveryTestInTheDatabaseAndBuildsNo
 
     Launch dry_run;
     dry_run.command = {CMAKE_PATH, "--build", build_.string(), "--", "-n"};
+    dry_run.own_bound = tool_bound;
     const Outcome planned = run(dry_run);
     ASSERT_EQ(planned.exit_code, 0) << planned.err;
     EXPECT_EQ(planned.out.find("tests/"), std::string::npos) << "the default build builds tests:\n" << planned.out;

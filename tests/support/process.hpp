@@ -67,9 +67,10 @@ constexpr std::chrono::seconds table_bound{20};
 // placeholder closes its own well within it, so it never gets the request.
 constexpr std::chrono::seconds close_after{2};
 
-// A run's own bound for a build tool (cmake, npm, emcc) or a script: long enough for a
-// loaded machine, short of ctest's bound for the whole case.
-constexpr std::chrono::seconds tool_bound{60};
+// A run's own bound for a build tool (cmake, npm, emcc) or a script: long
+// enough for a loaded 2-core machine, where a fetch of raylib took 58 s,
+// and short of ctest's bound for a case of two such runs (TOOL_RUNS).
+constexpr std::chrono::seconds tool_bound{150};
 
 struct Outcome {
     bool timed_out = false;        // still running at the deadline, and killed

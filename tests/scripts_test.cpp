@@ -173,6 +173,8 @@ protected:
         launch.command.push_back((root_ / arguments.front()).string());
         launch.command.insert(launch.command.end(), arguments.begin() + 1, arguments.end());
         environment.push_back("PATH=" + bin_.string());
+        // The copy's builds are its own, whatever build the tests themselves run in.
+        environment.insert(environment.begin(), {"RAYLIB_STARTER_BUILD_SUFFIX=", "RAYLIB_STARTER_LOCKED_BUILD="});
         launch.environment = std::move(environment);
         // A whole script, as slow as the build tools on a loaded machine.
         launch.own_bound = tool_bound;

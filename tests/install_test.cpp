@@ -42,7 +42,8 @@ TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
     EXPECT_EQ(outcome.out, placeholder::console_line + "\n");
 }
 
-// The game's own notice, and raylib's wherever the tree ships a raylib.
+// The game's own notice, and raylib's wherever the tree ships a raylib
+// built here; an installed raylib's notice is its package's.
 TEST(Install, TreeCarriesTheNoticesOfWhatItHolds) {
     const TempDirectory scratch;
     Launch install;
@@ -59,7 +60,8 @@ TEST(Install, TreeCarriesTheNoticesOfWhatItHolds) {
     for (const auto& entry : fs::directory_iterator(scratch.path() / "lib", none)) {
         ships_raylib = ships_raylib || entry.path().filename().string().rfind("libraylib", 0) == 0;
     }
-    if (ships_raylib) {
+    const bool built_here = fs::exists(fs::path(BUILD_DIR) / "_deps" / "raylib" / "install", none);
+    if (ships_raylib && built_here) {
         EXPECT_TRUE(fs::is_regular_file(licenses / "raylib.txt")) << "raylib ships without its notice";
     }
 }

@@ -117,7 +117,11 @@ std::vector<std::string> child_environment(const Launch& launch, const TempDirec
         }
     }
     entries.push_back("XDG_RUNTIME_DIR=" + runtime_directory.path().string());
-    entries.emplace_back("ALSA_CONFIG_PATH=" NULL_SOUND_CONFIG_PATH);
+    // ALSA splits its configuration path at spaces, which a clone's path may
+    // have: it reads a copy in the run's own directory.
+    const std::filesystem::path sound = runtime_directory.path() / "null-sound.conf";
+    std::filesystem::copy_file(NULL_SOUND_CONFIG_PATH, sound, std::filesystem::copy_options::overwrite_existing);
+    entries.push_back("ALSA_CONFIG_PATH=" + sound.string());
     if (launch.display) {
         entries.push_back("DISPLAY=" + *launch.display);
     }

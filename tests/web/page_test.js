@@ -21,9 +21,12 @@ function runPage(command, webgl) {
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'page-test-'));
   try {
     const report = path.join(directory, 'report.json');
+    // ALSA splits its configuration path at spaces, which a clone's path may have: it reads a copy.
+    const sound = path.join(directory, 'null-sound.conf');
+    fs.copyFileSync(nullSound, sound);
     const run = spawnSync(command[0], command.slice(1), {
       // The sound device the native cases give the program too: one that plays nowhere.
-      env: { ...process.env, WEB_REPORT: report, ALSA_CONFIG_PATH: nullSound, ...(webgl ? {} : { WEB_NO_WEBGL: '1' }) },
+      env: { ...process.env, WEB_REPORT: report, ALSA_CONFIG_PATH: sound, ...(webgl ? {} : { WEB_NO_WEBGL: '1' }) },
       encoding: 'utf8',
       timeout: 90000,
     });

@@ -247,8 +247,8 @@ TEST(OpenGlDriver, ThatDidNotLoadIsReportedAsSuch) {
     const Outcome outcome = run(launch);
 
     EXPECT_EQ(outcome.out, console_line + "\n");
-    if (outcome.exit_code == 0) {
-        GTEST_SKIP() << "this Mesa found its driver without LIBGL_DRIVERS_PATH";
+    if (outcome.exit_code == 0 || outcome.err.find("failed to load driver") == std::string::npos) {
+        GTEST_SKIP() << "this Mesa found a driver without LIBGL_DRIVERS_PATH, or said nothing of one:\n" << outcome.err;
     }
     expect_ended_cleanly(outcome, 1);
     const std::vector<std::string> reports = lines_of(program_reports(outcome.err));

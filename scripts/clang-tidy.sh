@@ -19,6 +19,11 @@ if ((${#presets[@]} == 0)); then
 fi
 # clang-tidy 14 cannot read mingw-w64's GCC 12 headers.
 clang_tidy="${CLANG_TIDY:-clang-tidy-19}"
+if ! command -v parallel >/dev/null; then
+    echo "clang-tidy: no GNU parallel; install it with: apt-get install --no-install-recommends parallel" \
+        "(or run scripts/setup.sh --checks)" >&2
+    exit 1
+fi
 if ! command -v "$clang_tidy" >/dev/null; then
     echo "clang-tidy: no $clang_tidy; install it with: apt-get install --no-install-recommends clang-tidy-19" \
         "(or run scripts/setup.sh --checks)" >&2
@@ -53,8 +58,10 @@ for preset in "${presets[@]}"; do
     listed="$(compiler_arguments "$(database_compiler "$database")")"
     mapfile -t arguments <<<"$listed"
     echo "clang-tidy: $preset: ${units[*]}" >&2
-    if ! "$clang_tidy" -p "build/$preset" --quiet "${arguments[@]}" "${units[@]}" \
-        2> >(grep -v ' warnings generated\.$\|^\[[0-9]*/[0-9]*\] Processing file ' >&2); then
+    # A file a job, on every core; each one's findings are printed whole, in order.
+    if ! parallel --will-cite --quote --keep-order --group \
+        "$clang_tidy" -p "build/$preset" --quiet "${arguments[@]}" {} ::: "${units[@]}" \
+        2> >(grep -v ' warnings generated\.$' >&2); then
         echo "clang-tidy: $preset: the findings above" >&2
         failures=$((failures + 1))
     fi

@@ -38,7 +38,13 @@ newest_clangd() {
     exit 1
 }
 clangd="${CLANGD:-$(newest_clangd)}"
-mapfile -t arguments < <(grep -o '"--[^"]*"' .vscode/settings.json | tr -d '"')
+if ! command -v parallel >/dev/null; then
+    echo "clangd-check: no GNU parallel; install it with: apt-get install --no-install-recommends parallel" \
+        "(or run scripts/setup.sh --editor)" >&2
+    exit 1
+fi
+# The arguments a line each, for the checks that parallel runs in shells of their own.
+clangd_arguments="$(grep -o '"--[^"]*"' .vscode/settings.json | tr -d '"')"
 host="$(sed -n 's|^ *CompilationDatabase: *build/||p' .clangd)"
 
 if [[ -e compile_commands.json && ! -L compile_commands.json ]]; then
@@ -46,11 +52,42 @@ if [[ -e compile_commands.json && ! -L compile_commands.json ]]; then
     exit 1
 fi
 chosen="$(readlink compile_commands.json || true)"
-log="$(mktemp)"
+all="$(mktemp)"
 # A user's own clangd configuration would take the place of the project's.
 user_config="$(mktemp -d)"
 trap 'if [[ -n "$chosen" ]]; then ln -sfn "$chosen" compile_commands.json; else rm -f compile_commands.json; fi
-      rm -rf "$log" "$log.found" "$log.all" "$user_config"' EXIT
+      rm -rf "$all" "$user_config"' EXIT
+export clangd clangd_arguments user_config
+
+# Checks one file as PRESET's build sees it, parsed for the target pattern
+# EXPECTED, with the lines to try code actions in if given (default: all);
+# prints what it found and fails if that is anything.
+check_file() {
+    local preset="$1" file="$2" expected="$3" lines="${4:-}" arguments log found status=0
+    mapfile -t arguments <<<"$clangd_arguments"
+    log="$(mktemp)"
+    # Its exit status also counts code actions that clangd declines to
+    # apply in the test framework's macros; diagnostics and crashes are what an editor shows.
+    XDG_CONFIG_HOME="$user_config" "$clangd" "${arguments[@]}" --check="$file" ${lines:+--check-lines="$lines"} >"$log" 2>&1 || status=$?
+    found="$(grep -E '^E\[[^]]*\] \[' "$log" | sed 's/^E\[[^]]*\] //' || true)"
+    if ! grep -qE -- "-triple $expected( |$)" "$log"; then
+        found+="${found:+$'\n'}not parsed for the target it is built for, $expected"
+    fi
+    if [[ "$file" == *.cpp ]] && ! grep -q 'Compile command from CDB is' "$log"; then
+        found+="${found:+$'\n'}in no database the editor reads: its flags are guessed"
+    fi
+    if [[ -n "$found" ]] || ((status > 128)); then
+        echo "clangd-check: $preset $file: clangd reported (exit status $status):" >&2
+        sed 's/^/  /' <<<"$found" >&2
+        ((status <= 128)) || tail -n 5 "$log" | sed 's/^/  /' >&2
+        rm -f "$log"
+        return 1
+    fi
+    echo "clangd-check: $preset $file: no errors" >&2
+    rm -f "$log"
+}
+export -f check_file
+
 failures=0
 for preset in "${presets[@]}"; do
     scripts/editor.sh "$preset"
@@ -58,43 +95,31 @@ for preset in "${presets[@]}"; do
     mapfile -t own < <(database_units "$database")
     target="$(clang_target_pattern "$(database_compiler "$database")")"
     host_target="$(clang_target_pattern "$(database_compiler "build/$host/compile_commands.json")")"
-    printf '%s\n' "${own[@]}" >>"$log.all"
+    printf '%s\n' "${own[@]}" >>"$all"
     # The tests this build does not compile are the host's: its own check
     # tried the code actions in them, with the same flags.
     mapfile -t tests < <(comm -23 <(git ls-files 'tests/*.cpp' 'tests/*.hpp' ':!tests/compile/' | sort) \
         <(printf '%s\n' "${own[@]}"))
-    printf '%s\n' "${tests[@]}" >>"$log.all"
+    printf '%s\n' "${tests[@]}" >>"$all"
     mapfile -t headers < <(git ls-files '*.hpp' ':!tests/' ':!third_party/')
-    for file in "${own[@]}" "${headers[@]}" "${tests[@]}"; do
-        expected="$target" lines=()
-        if [[ "$file" == tests/* && " ${own[*]} " != *" $file "* ]]; then
-            expected="$host_target"
-            [[ "$preset" == "$host" ]] || lines=(--check-lines=1-1)
-        fi
-        # Its exit status also counts code actions that clangd declines to
-        # apply in the test framework's macros; diagnostics and crashes are what an editor shows.
-        status=0
-        XDG_CONFIG_HOME="$user_config" "$clangd" "${arguments[@]}" --check="$file" "${lines[@]}" >"$log" 2>&1 ||
-            status=$?
-        grep -E '^E\[[^]]*\] \[' "$log" >"$log.found" || true
-        if ! grep -qE -- "-triple $expected( |$)" "$log"; then
-            echo "not parsed for the target it is built for, $expected" >>"$log.found"
-        fi
-        if [[ "$file" == *.cpp ]] && ! grep -q 'Compile command from CDB is' "$log"; then
-            echo "in no database the editor reads: its flags are guessed" >>"$log.found"
-        fi
-        if [[ -s "$log.found" ]] || ((status > 128)); then
-            echo "clangd-check: $preset $file: clangd reported (exit status $status):" >&2
-            sed 's/^E\[[^]]*\] //; s/^/  /' "$log.found" >&2
-            ((status <= 128)) || tail -n 5 "$log" | sed 's/^/  /' >&2
-            failures=$((failures + 1))
-        else
-            echo "clangd-check: $preset $file: no errors" >&2
-        fi
-    done
+    # A job a line: the file, the target it must be parsed for, and its lines to try, if not all.
+    jobs="$(
+        for file in "${own[@]}" "${headers[@]}" "${tests[@]}"; do
+            if [[ "$file" == tests/* && " ${own[*]} " != *" $file "* ]]; then
+                printf '%s\t%s\t%s\n' "$file" "$host_target" "$([[ "$preset" == "$host" ]] || echo 1-1)"
+            else
+                printf '%s\t%s\t\n' "$file" "$target"
+            fi
+        done
+    )"
+    # Every file at once, as many as there are cores; each one's report is printed whole, in order.
+    status=0
+    PARALLEL_SHELL=bash parallel --will-cite --keep-order --group --colsep '\t' \
+        check_file "$preset" {1} {2} {3} <<<"$jobs" || status=$?
+    failures=$((failures + status))
 done
 # Every source belongs to a build checked, each platform's own file to its target's.
-missing="$(comm -23 <(git ls-files '*.c' '*.cpp' ':!proof/' | sort) <(sort -u "$log.all"))"
+missing="$(comm -23 <(git ls-files '*.c' '*.cpp' ':!proof/' | sort) <(sort -u "$all"))"
 if [[ -n "$missing" ]]; then
     echo "clangd-check: in no database of ${presets[*]}, so an editor guesses their flags:" $missing >&2
     failures=$((failures + 1))

@@ -25,7 +25,7 @@ tests=("${x_server[@]}" "${watcher[@]}" xtrace libgtest-dev)
 for extra in "$@"; do
     case "$extra" in
     --tests) packages+=("${tests[@]}") ;;
-    --checks) packages+=("${tests[@]}" clang-format clang-tidy-19 cppcheck git) ;;
+    --checks) packages+=("${tests[@]}" clang-format clang-tidy-19 cppcheck git parallel) ;;
     --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine) ;;
     --web) packages+=(emscripten chromium-headless-shell firefox-esr) ;;
     --arm64)
@@ -34,7 +34,7 @@ for extra in "$@"; do
             libasound2:arm64 libpulse0:arm64)
         arm64=true
         ;;
-    --editor) packages+=(clangd-19) ;;
+    --editor) packages+=(clangd-19 parallel) ;;
     --watch) packages+=("${watcher[@]}") ;;
     --debuggers) packages+=(gdb valgrind jq) ;;
     -*)

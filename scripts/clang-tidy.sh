@@ -19,11 +19,7 @@ if ((${#presets[@]} == 0)); then
 fi
 # clang-tidy 14 cannot read mingw-w64's GCC 12 headers.
 clang_tidy="${CLANG_TIDY:-clang-tidy-19}"
-if ! command -v parallel >/dev/null; then
-    echo "clang-tidy: no GNU parallel; install it with: apt-get install --no-install-recommends parallel" \
-        "(or run scripts/setup.sh --checks)" >&2
-    exit 1
-fi
+require_gnu_parallel clang-tidy --checks
 if ! command -v "$clang_tidy" >/dev/null; then
     echo "clang-tidy: no $clang_tidy; install it with: apt-get install --no-install-recommends clang-tidy-19" \
         "(or run scripts/setup.sh --checks)" >&2

@@ -38,11 +38,7 @@ newest_clangd() {
     exit 1
 }
 clangd="${CLANGD:-$(newest_clangd)}"
-if ! command -v parallel >/dev/null; then
-    echo "clangd-check: no GNU parallel; install it with: apt-get install --no-install-recommends parallel" \
-        "(or run scripts/setup.sh --editor)" >&2
-    exit 1
-fi
+require_gnu_parallel clangd-check --editor
 # The arguments a line each, for the checks that parallel runs in shells of their own.
 clangd_arguments="$(grep -o '"--[^"]*"' .vscode/settings.json | tr -d '"')"
 host="$(sed -n 's|^ *CompilationDatabase: *build/||p' .clangd)"

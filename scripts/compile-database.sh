@@ -1,4 +1,4 @@
-# Sourced by the scripts that read a build's compile_commands.json.
+# Sourced by the scripts that read a build's compile_commands.json and check its files.
 
 # The project's own files a database compiles, one a line, from the top of the tree.
 database_units() {
@@ -20,4 +20,14 @@ clang_target_pattern() {
     *) os="${machine##*-}" ;;
     esac
     echo "${machine%%-*}-[^ ]*$os"
+}
+
+# The checks run a file a job with GNU parallel; moreutils' parallel, which
+# it replaces once installed, takes other arguments.
+require_gnu_parallel() {
+    if ! parallel --version 2>/dev/null | grep -q '^GNU parallel'; then
+        echo "$1: no GNU parallel; install it with: apt-get install --no-install-recommends parallel" \
+            "(or run scripts/setup.sh $2)" >&2
+        exit 1
+    fi
 }

@@ -79,10 +79,7 @@ fi
 
 scripts/setup.sh "${setup_options[@]}" >&2
 
-# The build's paths are left out of the program, so that any clone gives
-# the same bytes; raylib's build reads the same flags.
 root="$PWD"
-export CFLAGS="${CFLAGS:+$CFLAGS }-ffile-prefix-map=$root/=" CXXFLAGS="${CXXFLAGS:+$CXXFLAGS }-ffile-prefix-map=$root/="
 
 # Sets the shell's variables of the same names from a build's CPack settings.
 cpack_settings() {

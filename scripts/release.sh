@@ -147,6 +147,8 @@ for row in "${rows[@]}"; do
         [[ -n "$page" ]] || fail "$name: the install in $stage/tree has no page (.html)"
         mv "$(dirname "$page")" "$release/$CPACK_PACKAGE_FILE_NAME"
         mv "$release/$CPACK_PACKAGE_FILE_NAME/$(basename "$page")" "$release/$CPACK_PACKAGE_FILE_NAME/index.html"
+        # Installed as the program it is built as, but a page is no program.
+        chmod a-x "$release/$CPACK_PACKAGE_FILE_NAME/index.html"
         pack_zip "$release/$CPACK_PACKAGE_FILE_NAME" "$root/$release/$CPACK_PACKAGE_FILE_NAME.zip" inside
         made+=("$release/$CPACK_PACKAGE_FILE_NAME/" "$release/$CPACK_PACKAGE_FILE_NAME.zip")
         ;;

@@ -47,24 +47,34 @@ check() {
     fi
     echo "release-proof: $name: the line, and exit status 0" >&2
 }
-# The one program in an unpacked tree's folder.
-program_in() {
-    find "$1" -maxdepth 1 -type f -perm -u+x -print -quit
-}
-
-for archive in "$release"/*.tar.gz; do
-    tar -C "$player" -xzf "$archive"
-    tree="$player/$(basename "$archive" .tar.gz)"
+# Each artifact is known by what it holds, not by its name.
+page="" exe=""
+for archive in "$release"/*.tar.gz "$release"/*.zip; do
+    unpacked="$player/$(basename "$archive")"
+    mkdir "$unpacked"
     case "$archive" in
-    *-aarch64.tar.gz) check "arm64 tree under qemu" scripts/with-xvfb.sh scripts/qemu-run.sh "$(program_in "$tree/bin")" ;;
-    *) check "Linux tree under Xvfb" scripts/with-xvfb.sh "$(program_in "$tree/bin")" ;;
+    *.tar.gz) tar -C "$unpacked" -xzf "$archive" ;;
+    *.zip) unzip -q "$archive" -d "$unpacked" ;;
+    esac
+    if [[ -f "$unpacked/index.html" ]]; then
+        page="$unpacked"
+        continue
+    fi
+    program="$(find "$unpacked" -mindepth 2 -maxdepth 3 -type f \( -path '*/bin/*' -perm -u+x -o -name '*.exe' \) -print -quit)"
+    [[ -n "$program" ]] || fail "$archive holds neither a page, nor a program in bin/, nor an .exe"
+    case "$program" in
+    *.exe) exe="$program" ;;
+    *)
+        if readelf -h "$program" | grep -q 'Machine: *AArch64'; then
+            check "the arm64 tree under qemu" scripts/with-xvfb.sh scripts/qemu-run.sh "$program"
+        else
+            check "the Linux tree under Xvfb" scripts/with-xvfb.sh "$program"
+        fi
+        ;;
     esac
 done
 
-windows="$(find "$release" -maxdepth 1 -name '*-win64.zip' -print -quit)"
-[[ -n "$windows" ]] || fail "the release in $release has no Windows .zip"
-unzip -q "$windows" -d "$player"
-exe="$(find "$player/$(basename "$windows" .zip)" -maxdepth 1 -name '*.exe' -print -quit)"
+[[ -n "$exe" ]] || fail "the release in $release has no Windows .zip"
 # Explorer gives a console program a console of its own, which no one here
 # reads: its status is checked so, and its line where it shares the caller's console.
 explorer_status=0
@@ -74,11 +84,9 @@ scripts/with-xvfb.sh scripts/wine-run.sh start /wait /unix "$exe" </dev/null >/d
 check "the .exe under wine, started as Explorer starts it (start /wait; /b for its line)" \
     scripts/with-xvfb.sh scripts/wine-run.sh start /wait /b /unix "$exe"
 
-page="$(find "$release" -maxdepth 1 -name '*-web.zip' -print -quit)"
-[[ -n "$page" ]] || fail "the release in $release has no page .zip"
+[[ -n "$page" ]] || fail "the release in $release has no .zip with index.html at its top"
 site="$player/my site"
-unzip -q "$page" -d "$site"
-[[ -f "$site/index.html" ]] || fail "$page has no index.html at its top"
+mv "$page" "$site"
 
 # The browser launcher's modules, as the web build's tests install them.
 modules="$work/browser"
@@ -96,7 +104,7 @@ serve_site() {
     for try in 1 2 3 4 5; do
         port=$((20000 + RANDOM % 40000))
         case "$kind" in
-        python3) python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >/dev/null 2>&1 & ;;
+        python3) /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >/dev/null 2>&1 & ;;
         busybox) busybox httpd -f -p "127.0.0.1:$port" -h "$site" >/dev/null 2>&1 & ;;
         esac
         server=$!

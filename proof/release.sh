@@ -100,8 +100,8 @@ cmake "-DPROJECT_SOURCE_DIR=$PWD" "-DWEB_BROWSER_MODULES=$modules" "-DWEB_NODE_E
 
 # Starts a stock server of the site on a free loopback port; sets port and server.
 serve_site() {
-    local kind="$1" try
-    for try in 1 2 3 4 5; do
+    local kind="$1"
+    for _ in 1 2 3 4 5; do
         port=$((20000 + RANDOM % 40000))
         case "$kind" in
         python3) /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >/dev/null 2>&1 & ;;

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 started=$SECONDS
-scripts/setup.sh --windows --web --arm64 python3 busybox
+scripts/setup.sh --windows --web --arm64 unzip python3 busybox
 
 work="$(mktemp -d /tmp/release-proof.XXXXXX)"
 server=""
@@ -36,12 +36,12 @@ echo "release-proof: both clones gave the same SHA256SUMS ($(wc -l <"${sums[0]}"
 line="$(node -p 'require("./tests/placeholder.json").line')"
 player="$work/a player's downloads"
 mkdir -p "$player"
-# check NAME COMMAND...: the command writes the line alone and ends with status 0.
+# check NAME COMMAND...: the command writes the line alone, once, and ends with status 0.
 check() {
     local name="$1" status=0
     shift
     "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
-    if ((status != 0)) || [[ "$(<"$work/out")" != "$line" ]]; then
+    if ((status != 0)) || ! printf '%s\n' "$line" | cmp -s - "$work/out"; then
         sed 's/^/  /' "$work/err" >&2
         fail "$name: exit status $status, standard output: $(head -c 300 "$work/out")"
     fi

@@ -66,7 +66,8 @@ for name in ${wanted//,/ }; do
 done
 ((${#rows[@]} > 0)) || usage "--targets names no target"
 
-# Every time stamp in the release is the commit's.
+# Every time stamp in the release is the commit's: the archives' and the
+# build's own, such as the link time in the .exe's header.
 if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
     SOURCE_DATE_EPOCH="$(git log -1 --format=%ct 2>/dev/null)" ||
         fail "this is not a git clone with a commit, so the release has no time stamp; set SOURCE_DATE_EPOCH"
@@ -101,17 +102,15 @@ pack_tar() {
     tar -C "$(dirname "$1")" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
         --numeric-owner -cf - "$(basename "$1")" | gzip -9n >"$2"
 }
-# pack_zip DIR ARCHIVE [INSIDE]: DIR itself at the top, or only what is inside it.
+# pack_zip DIR ARCHIVE [inside]: DIR itself at the top, or only what is inside it.
 pack_zip() {
-    local from top
     normalise "$1"
-    from="$(dirname "$1")" top="$(basename "$1")"
-    if [[ "${3:-}" == inside ]]; then
-        from="$1" top=.
-    fi
     rm -f "$2"
-    (cd "$from" && find "$top" -mindepth "$([[ $top == . ]] && echo 1 || echo 0)" | sed 's|^\./||' | LC_ALL=C sort |
-        TZ=UTC zip -q -X -9 -@ "$2")
+    if [[ "${3:-}" == inside ]]; then
+        (cd "$1" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$2")
+    else
+        (cd "$(dirname "$1")" && find "$(basename "$1")" | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$2")
+    fi
 }
 
 made=()

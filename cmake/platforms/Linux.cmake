@@ -34,8 +34,8 @@ endfunction()
 
 if(CMAKE_CROSSCOMPILING)
   set(RAYLIB_USE_INSTALLED OFF)
-  # The archive says which machine it is for.
-  set(CPACK_SYSTEM_NAME "Linux-${CMAKE_SYSTEM_PROCESSOR}")
 endif()
+# The archive says which machine it is for.
+set(CPACK_SYSTEM_NAME "Linux-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_GENERATOR TGZ)
 include(CPack)

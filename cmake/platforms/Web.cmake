@@ -98,5 +98,6 @@ function(platform_program target)
   ship_licenses(bin emscripten=/usr/share/doc/emscripten/copyright)
 endfunction()
 
+set(CPACK_SYSTEM_NAME web)
 set(CPACK_GENERATOR TGZ)
 include(CPack)

@@ -8,7 +8,8 @@
 // is then 0 unless the page raised an error. Every request that would leave
 // loopback is blocked, and counted in the report.
 //
-// Usage: node browser.js PAGE.html [ARGUMENT...]
+// Usage: node browser.js PAGE.html|http://127.0.0.1:PORT/PATH [ARGUMENT...]
+// A page given by its address is one another server serves on loopback.
 // The arguments reach the program through the page's query string.
 // Environment:
 //   WEB_REPORT      a file to write what was seen to, as JSON: the exit status
@@ -232,20 +233,22 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
 
 async function main() {
   const [page, ...programArguments] = process.argv.slice(2);
-  if (!page || !page.endsWith('.html')) {
-    throw new Error('usage: browser.js PAGE.html [ARGUMENT...]');
+  // A page another server serves on loopback is opened at its address.
+  const served = /^http:\/\//.test(page || '');
+  if (!page || !(served || page.endsWith('.html'))) {
+    throw new Error('usage: browser.js PAGE.html|http://127.0.0.1:PORT/PATH [ARGUMENT...]');
   }
-  if (!fs.existsSync(page)) {
-    throw new Error(`no page at ${page}`);
+  if (served ? !allowed(page) : !fs.existsSync(page)) {
+    throw new Error(served ? `${page} is not on loopback` : `no page at ${page}`);
   }
   const browser = await launchBrowser();
-  const server = await serve(path.dirname(page)).catch(async (error) => {
+  const server = served ? null : await serve(path.dirname(page)).catch(async (error) => {
     await browser.close();
     throw error;
   });
   try {
     const query = new URLSearchParams(programArguments.map((value) => ['arg', value])).toString();
-    const address = pageAddress(server, path.basename(page)) + (query ? `?${query}` : '');
+    const address = (served ? page : pageAddress(server, path.basename(page))) + (query ? `?${query}` : '');
     const timeout = Number(process.env.WEB_TIMEOUT_MS || 30000);
     const seen = await runPage(browser, address, {
       timeout,
@@ -274,7 +277,7 @@ async function main() {
     return seen.exitStatus;
   } finally {
     await browser.close();
-    server.close();
+    server?.close();
   }
 }
 

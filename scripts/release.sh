@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Makes the release of every target, or of those named with
+# --targets NAME,NAME: scripts/release.sh [--targets ...]. Each is built from
+# a clean build tree of its own, build/release-<target>, never a dev build,
+# and packed into dist/<name>-<version>/, with the name and version of
+# project() in CMakeLists.txt: a .tar.gz for Linux, a .zip for Windows, the
+# page as a folder and a .zip with index.html at its top, and SHA256SUMS for
+# them all. The same commit gives the same bytes, from any clone: every time
+# stamp is the commit's (or SOURCE_DATE_EPOCH's), and file order, owners and
+# modes are fixed. One line a target on standard error, then where each file is.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/build-lock.sh
+
+# The targets a release makes, in order: name, configure preset, artifact
+# (tar: a .tar.gz of the tree; zip: a .zip of it; page: the page's folder and
+# a .zip of what is inside it), and what setup installs for it.
+targets_table=(
+    "linux release tar"
+    "linux-arm64 arm64 tar --arm64"
+    "windows windows zip --windows"
+    "web web page --web"
+)
+
+fail() {
+    echo "release: $*" >&2
+    exit 1
+}
+usage() {
+    local names=()
+    for row in "${targets_table[@]}"; do
+        names+=("${row%% *}")
+    done
+    echo "release: $1; use scripts/release.sh [--targets NAME[,NAME...]] with names from: ${names[*]}" >&2
+    exit 2
+}
+
+wanted=""
+while (($# > 0)); do
+    case "$1" in
+    --targets)
+        (($# >= 2)) || usage "--targets needs a list"
+        wanted="$2"
+        shift 2
+        ;;
+    --targets=*)
+        wanted="${1#*=}"
+        shift
+        ;;
+    *) usage "unknown argument \"$1\"" ;;
+    esac
+done
+
+rows=()
+setup_options=(zip)
+for row in "${targets_table[@]}"; do
+    read -r name _ _ setup <<<"$row"
+    if [[ -z "$wanted" || ",$wanted," == *",$name,"* ]]; then
+        rows+=("$row")
+        setup_options+=(${setup:+"$setup"})
+    fi
+done
+for name in ${wanted//,/ }; do
+    printf '%s\n' "${targets_table[@]}" | grep -q "^$name " || usage "there is no target named \"$name\""
+done
+((${#rows[@]} > 0)) || usage "--targets names no target"
+
+# Every time stamp in the release is the commit's: the archives' and the
+# build's own, such as the link time in the .exe's header.
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
+    SOURCE_DATE_EPOCH="$(git log -1 --format=%ct 2>/dev/null)" ||
+        fail "this is not a git clone with a commit, so the release has no time stamp; set SOURCE_DATE_EPOCH"
+fi
+[[ "$SOURCE_DATE_EPOCH" =~ ^[0-9]+$ ]] || fail "SOURCE_DATE_EPOCH is \"$SOURCE_DATE_EPOCH\", not seconds since 1970"
+export SOURCE_DATE_EPOCH
+if [[ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]]; then
+    echo "release: note: the clone has uncommitted changes, which are in the release but not in its commit" >&2
+fi
+
+scripts/setup.sh "${setup_options[@]}" >&2
+
+root="$PWD"
+
+# Sets the shell's variables of the same names from a build's CPack settings.
+cpack_settings() {
+    local config="$1/CPackConfig.cmake" variable
+    for variable in CPACK_PACKAGE_NAME CPACK_PACKAGE_VERSION CPACK_PACKAGE_FILE_NAME; do
+        printf -v "$variable" '%s' "$(sed -n "s/^set($variable \"\(.*\)\")$/\1/p" "$config")"
+        [[ -n "${!variable}" ]] || fail "$config sets no $variable"
+    done
+}
+
+# Fixes what a file system adds of its own: time stamps and modes.
+normalise() {
+    find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    chmod -R u+w,go-w,a+rX "$1"
+}
+# pack_tar DIR ARCHIVE: DIR's parent-relative tree, in name order, owned by root.
+pack_tar() {
+    normalise "$1"
+    tar -C "$(dirname "$1")" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
+        --numeric-owner -cf - "$(basename "$1")" | gzip -9n >"$2"
+}
+# pack_zip DIR ARCHIVE [inside]: DIR itself at the top, or only what is inside it.
+pack_zip() {
+    normalise "$1"
+    rm -f "$2"
+    if [[ "${3:-}" == inside ]]; then
+        (cd "$1" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$2")
+    else
+        (cd "$(dirname "$1")" && find "$(basename "$1")" | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$2")
+    fi
+}
+
+made=()
+release=""
+for row in "${rows[@]}"; do
+    read -r name preset artifact _ <<<"$row"
+    build="build/release-$name"
+    echo "release: $name: building the $preset preset in $build (log: $build.log)" >&2
+    lock_build_folder "$build"
+    find "$build" -mindepth 1 -maxdepth 1 ! -name .lock -exec rm -rf {} +
+    log="$root/$build.log"
+    stage="$build/stage"
+    if ! {
+        cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON &&
+            cmake --build "$build" &&
+            cmake --install "$build" --prefix "$stage/tree"
+    } >"$log" 2>&1 9>&-; then
+        tail -n 20 "$log" | sed 's/^/  /' >&2
+        fail "$name: the build failed; its full output is in $build.log"
+    fi
+    cpack_settings "$build"
+    folder="$CPACK_PACKAGE_NAME-$CPACK_PACKAGE_VERSION"
+    if [[ -z "$release" ]]; then
+        release="dist/$folder"
+        rm -rf "$release"
+        mkdir -p "$release"
+    fi
+    tree="$stage/$CPACK_PACKAGE_FILE_NAME"
+    case "$artifact" in
+    page)
+        # A static host wants the page as index.html, with its files beside it.
+        page="$(find "$stage/tree" -name '*.html' -print -quit)"
+        [[ -n "$page" ]] || fail "$name: the install in $stage/tree has no page (.html)"
+        mv "$(dirname "$page")" "$release/$CPACK_PACKAGE_FILE_NAME"
+        mv "$release/$CPACK_PACKAGE_FILE_NAME/$(basename "$page")" "$release/$CPACK_PACKAGE_FILE_NAME/index.html"
+        # Installed as the program it is built as, but a page is no program.
+        chmod a-x "$release/$CPACK_PACKAGE_FILE_NAME/index.html"
+        pack_zip "$release/$CPACK_PACKAGE_FILE_NAME" "$root/$release/$CPACK_PACKAGE_FILE_NAME.zip" inside
+        made+=("$release/$CPACK_PACKAGE_FILE_NAME/" "$release/$CPACK_PACKAGE_FILE_NAME.zip")
+        ;;
+    zip)
+        mv "$stage/tree" "$tree"
+        pack_zip "$tree" "$root/$release/$CPACK_PACKAGE_FILE_NAME.zip"
+        made+=("$release/$CPACK_PACKAGE_FILE_NAME.zip")
+        ;;
+    tar)
+        mv "$stage/tree" "$tree"
+        pack_tar "$tree" "$release/$CPACK_PACKAGE_FILE_NAME.tar.gz"
+        made+=("$release/$CPACK_PACKAGE_FILE_NAME.tar.gz")
+        ;;
+    esac
+done
+
+(cd "$release" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS)
+made+=("$release/SHA256SUMS")
+echo "release: made in $release/:" >&2
+printf '  %s\n' "${made[@]}" >&2

@@ -4,8 +4,8 @@
 # exits when main returns, so the exit status reaches the page. The game's
 # assets are preloaded into the page's file system from NAME.data; a page
 # without any has no file system at all, which keeps it small. raylib is
-# built here for the web, static (there are no shared libraries on the web)
-# and for size, with Emscripten's GLFW.
+# built here for the web, static (there are no shared libraries on the web),
+# with Emscripten's GLFW.
 include_guard(GLOBAL)
 
 include(Licenses)
@@ -13,7 +13,13 @@ include(Resources)
 
 set(RAYLIB_LIBRARY_TYPE STATIC)
 set(RAYLIB_USE_INSTALLED OFF)
-set(RAYLIB_BUILD_TYPE MinSizeRel)
+# raylib is built for what the page is built for: for size in a MinSizeRel
+# page, for speed in any other.
+if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+  set(RAYLIB_BUILD_TYPE MinSizeRel)
+else()
+  set(RAYLIB_BUILD_TYPE Release)
+endif()
 set(RAYLIB_TARGET_ARGS -DPLATFORM=Web)
 
 # The shell page's title is the game's name until the program names its window.

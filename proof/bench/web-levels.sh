@@ -24,10 +24,12 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 levels=(Release MinSizeRel)
 
-# The compiler flags of a build's own code and raylib's build type, as its cache has them.
+# The compiler flags of a build's own code, as its cache has them, and the
+# build type raylib was configured with (the web build chooses it, not the cache).
 flags_of() {
-    local cache="$work/$1/CMakeCache.txt"
-    echo "\`$(sed -n "s/^CMAKE_CXX_FLAGS_${1^^}:[A-Z]*=//p" "$cache")\`, raylib $(sed -n 's/^RAYLIB_BUILD_TYPE:[A-Z]*=//p' "$cache")"
+    local build="$work/$1"
+    echo "\`$(sed -n "s/^CMAKE_CXX_FLAGS_${1^^}:[A-Z]*=//p" "$build/CMakeCache.txt")\`, raylib" \
+        "$(sed -n 's/.*-DCMAKE_BUILD_TYPE=\([A-Za-z]*\).*/\1/p' "$build/_deps/raylib/tmp/raylib_build-cfgcmd.txt")"
 }
 # Bytes of a page's three files, raw or each gzipped (-9, as a static host would serve them).
 bytes() { cat "$1".html "$1".js "$1".wasm | wc -c; }

@@ -118,7 +118,12 @@ const browsers = {
       // A command Firefox never answers fails within a test's time, not after puppeteer's 180 s.
       protocolTimeout: 30000,
       // Sound starts without the click on the page that a player gives (0: allowed).
-      extraPrefsFirefox: { 'media.autoplay.default': 0, ...(process.env.WEB_NO_WEBGL ? { 'webgl.disabled': true } : {}) },
+      // A page from a file is held to stock Firefox's rule, which puppeteer's profile turns off.
+      extraPrefsFirefox: {
+        'media.autoplay.default': 0,
+        ...(process.env.WEB_NO_WEBGL ? { 'webgl.disabled': true } : {}),
+        ...(process.env.WEB_FROM_FILE ? { 'security.fileuri.strict_origin_policy': true } : {}),
+      },
     }),
     async open(browser, onRequest, initScript) {
       const context = await browser.createBrowserContext();

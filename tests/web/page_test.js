@@ -94,17 +94,10 @@ const checks = {
       assert.equal(seen.text.trim(), sentence(page, 'no-webgl'), 'what the page shows');
     },
   },
-  // Chromium refuses a page from a file its .wasm; Firefox runs it.
+  // A page opened from its file gets no .wasm: browsers fetch files only over http.
   'from-file': {
     fromFile: true,
-    check: ({ seen, page }) => {
-      if (process.env.WEB_BROWSER_NAME === 'firefox') {
-        assert.equal(seen.exitStatus, 0, 'the exit status shown on the page');
-        assert.equal(seen.text.trim(), '', 'what the page shows');
-      } else {
-        assert.equal(seen.text.trim(), sentence(page, 'from-file'), 'what the page shows');
-      }
-    },
+    check: ({ seen, page }) => assert.equal(seen.text.trim(), sentence(page, 'from-file'), 'what the page shows'),
   },
 };
 

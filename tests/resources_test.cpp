@@ -98,7 +98,7 @@ TEST(ShippedAssets, DeletedAssetLeavesThePagesData) {
     const TempDirectory scratch;
     const fs::path game = scratch.path() / game_folder;
     const fs::path build = scratch.path() / "build";
-    for (const char* file : {"shell.html", "title.js"}) {
+    for (const char* file : {"shell.html", "window.js"}) {
         fs::create_directories(game / "source" / "web");
         fs::copy_file(fs::path(PROJECT_SOURCE_DIR) / "source" / "web" / file, game / "source" / "web" / file);
     }

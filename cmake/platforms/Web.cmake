@@ -4,8 +4,8 @@
 # exits when main returns, so the exit status reaches the page. The game's
 # assets are preloaded into the page's file system from NAME.data; a page
 # without any has no file system at all, which keeps it small. raylib is
-# built here for the web, static (there are no shared libraries on the web)
-# and for size, with Emscripten's GLFW.
+# built here for the web, static (there are no shared libraries on the web),
+# with Emscripten's GLFW.
 include_guard(GLOBAL)
 
 include(Licenses)
@@ -13,11 +13,19 @@ include(Resources)
 
 set(RAYLIB_LIBRARY_TYPE STATIC)
 set(RAYLIB_USE_INSTALLED OFF)
-set(RAYLIB_BUILD_TYPE MinSizeRel)
+# raylib is built for what the page is built for: for size in a MinSizeRel
+# page, for speed in any other.
+if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+  set(RAYLIB_BUILD_TYPE MinSizeRel)
+else()
+  set(RAYLIB_BUILD_TYPE Release)
+endif()
 set(RAYLIB_TARGET_ARGS -DPLATFORM=Web)
 
-set(WEB_SHELL_PAGE "${PROJECT_SOURCE_DIR}/source/web/shell.html")
-set(WEB_TITLE_LIBRARY "${PROJECT_SOURCE_DIR}/source/web/title.js")
+# The shell page's title is the game's name until the program names its window.
+set(WEB_SHELL_PAGE "${PROJECT_BINARY_DIR}/web/shell.html")
+configure_file("${PROJECT_SOURCE_DIR}/source/web/shell.html" "${WEB_SHELL_PAGE}" @ONLY)
+set(WEB_WINDOW_LIBRARY "${PROJECT_SOURCE_DIR}/source/web/window.js")
 
 # A raylib whose web platform calls a GLFW function that this Emscripten's
 # GLFW lacks would fail late, in raylib's compile: raylib 6.0 calls
@@ -40,7 +48,7 @@ endfunction()
 
 # Makes an executable a page.
 function(web_page target)
-  set_target_properties(${target} PROPERTIES SUFFIX ".html" LINK_DEPENDS "${WEB_SHELL_PAGE};${WEB_TITLE_LIBRARY}")
+  set_target_properties(${target} PROPERTIES SUFFIX ".html" LINK_DEPENDS "${WEB_SHELL_PAGE};${WEB_WINDOW_LIBRARY}")
   # Emscripten aborts at a throw unless catching is on, and the program's
   # failures travel as exceptions to main, which reports them. WebAssembly's
   # own exceptions cost nothing on calls that do not throw, unlike catching
@@ -51,7 +59,7 @@ function(web_page target)
     -sUSE_GLFW=3 -sEXIT_RUNTIME=1 -sENVIRONMENT=web
     # Debian's emcc fails to minify the page at -O1 and above.
     -sMINIFY_HTML=0
-    "SHELL:--shell-file \"${WEB_SHELL_PAGE}\"" "SHELL:--js-library \"${WEB_TITLE_LIBRARY}\"")
+    "SHELL:--shell-file \"${WEB_SHELL_PAGE}\"" "SHELL:--js-library \"${WEB_WINDOW_LIBRARY}\"")
   resource_files(files)
   if(files)
     # A list of the assets, rewritten only when one comes or goes: with it,

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the arm64 build's run under qemu-user against raylib's floor
-# (proof/bench/floor.c), both built with the same raylib and run through the
+# (proof/bench/floor.cpp), both built with the same raylib and run through the
 # same launcher, scripts/qemu-run.sh, on a private Xvfb. Prints the figures
 # and writes them to the arm64 section of proof/bench/RESULTS.md.
 #

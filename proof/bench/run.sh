@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures what a programmer waits for, pinned to a few cores:
-#   1. the program's run time against raylib's floor (proof/bench/floor.c);
+#   1. the program's run time against raylib's floor (proof/bench/floor.cpp);
 #   2. the peak memory of the two;
 #   3. the rebuild after an edit of source/app.cpp;
 #   4. the time from a fresh clone to the first window, cold (empty caches)

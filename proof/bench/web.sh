@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures the web build against the floor page (bench/floor.c, built with
-# the same flags), in a fresh clone of the committed HEAD:
+# Measures the web build against the floor page (bench/floor.cpp, a C++
+# program with one try/catch, built as the program is), in a fresh clone of
+# the committed HEAD:
 #   1. the bytes of .html + .js + .wasm, raw and gzipped;
 #   2. the time from navigation start to the program's line, and to each
 #      runtime's exit, over many loads in one headless Chromium;
@@ -81,11 +82,12 @@ miss() { misses+="- $1"$'\n'; }
 if [[ "$(verdict "$(ratio "$app_raw" "$floor_raw")" 1.05)" == missed || \
     "$(verdict "$(ratio "$app_gz" "$floor_gz")" 1.05)" == missed ]]; then
     miss "Size: the program carries $((app_raw - floor_raw)) bytes ($((app_gz - floor_gz)) gzipped) that the floor does not: \
-its failure reporting (exceptions caught in main, strerror's texts, the messages' strings, the standard descriptors' check)."
+its failure reporting beyond one try/catch (strerror's texts, the messages' strings, raylib's log through the \
+program's own callback, the standard descriptors' check)."
 fi
 if [[ "$(verdict "$rebuild_s" 2.999)" == missed ]]; then
-    miss "Rebuild: emcc's -Os link runs its JavaScript and WebAssembly shrinking passes (meta-DCE, import and export \
-minification) in node on every link; a link at -O2 skips them, about 2 s faster here, for a page about 18 KB larger."
+    miss "Rebuild: emcc's optimising link runs binaryen's WebAssembly passes (and, at -Os, its JavaScript shrinking \
+passes) in node on every link."
 fi
 
 browser="$(chromium-headless-shell --version 2>/dev/null || chromium --version)"
@@ -100,7 +102,7 @@ section="$(
 ## Web
 
 $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), with \`proof/bench/web.sh --loads $loads\`: Debian's
-Emscripten $(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p'), ${browser}, $(nproc) cores. The floor is proof/bench/floor.c built
+Emscripten $(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p'), ${browser}, $(nproc) cores. The floor is proof/bench/floor.cpp built
 with the same flags and shell page. Files: ${files%, }.
 
 | Figure | Program | Floor | Ratio | Target | |

@@ -15,19 +15,22 @@
 //   WEB_REPORT      a file to write what was seen to, as JSON: the exit status
 //                   and its time, whether the page was left while it ran, each console line with its time and the
 //                   page's title and canvas size at that moment, the browser's
-//                   own reports, the page errors and the blocked requests
-//                   (times in ms from navigation)
+//                   own reports, the page errors, the blocked requests
+//                   (times in ms from navigation) and the text the page shows at the end
 //   WEB_BROWSER_NAME  chromium (the default: headless, driven by playwright-core)
 //                   or firefox (driven by puppeteer-core over WebDriver BiDi,
 //                   in a window on DISPLAY: headless Firefox has no WebGL here)
 //   WEB_BROWSER     the browser to use instead of the first one of that name on PATH
 //   WEB_BROWSER_ARGS  more command-line switches for it, separated by spaces
 //   WEB_NO_WEBGL    when set, the browser is started with WebGL turned off
+//   WEB_FROM_FILE   when set, the page is opened from its file:// address, as a
+//                   player who opens it from disk does, instead of served
 //   WEB_TIMEOUT_MS  how long the page may run (default 30000)
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
+const { pathToFileURL } = require('url');
 const { serve, pageAddress } = require('./serve');
 
 // The web build's tests install the driver modules and put them on NODE_PATH.
@@ -46,7 +49,7 @@ const leaveAfter = 2000;
 
 function allowed(address) {
   const url = new URL(address);
-  return url.protocol === 'data:' || loopbackHosts.has(url.hostname);
+  return url.protocol === 'data:' || url.protocol === 'file:' || loopbackHosts.has(url.hostname);
 }
 
 function extraArgs() {
@@ -116,7 +119,12 @@ const browsers = {
       // A command Firefox never answers fails within a test's time, not after puppeteer's 180 s.
       protocolTimeout: 30000,
       // Sound starts without the click on the page that a player gives (0: allowed).
-      extraPrefsFirefox: { 'media.autoplay.default': 0, ...(process.env.WEB_NO_WEBGL ? { 'webgl.disabled': true } : {}) },
+      // A page from a file is held to stock Firefox's rule, which puppeteer's profile turns off.
+      extraPrefsFirefox: {
+        'media.autoplay.default': 0,
+        ...(process.env.WEB_NO_WEBGL ? { 'webgl.disabled': true } : {}),
+        ...(process.env.WEB_FROM_FILE ? { 'security.fileuri.strict_origin_policy': true } : {}),
+      },
     }),
     async open(browser, onRequest, initScript) {
       const context = await browser.createBrowserContext();
@@ -218,6 +226,7 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
     ]);
     seen.timedOut = ended === 'timed out';
     Object.assign(seen, await page.evaluate(() => window.__seen));
+    seen.text = await page.evaluate(() => document.body.innerText);
     if (ended === 'looping') {
       await page.goto('about:blank');
       seen.left = true;
@@ -241,14 +250,19 @@ async function main() {
   if (served ? !allowed(page) : !fs.existsSync(page)) {
     throw new Error(served ? `${page} is not on loopback` : `no page at ${page}`);
   }
+  const fromFile = Boolean(process.env.WEB_FROM_FILE);
   const browser = await launchBrowser();
-  const server = served ? null : await serve(path.dirname(page)).catch(async (error) => {
+  const server = served || fromFile ? null : await serve(path.dirname(page)).catch(async (error) => {
     await browser.close();
     throw error;
   });
   try {
     const query = new URLSearchParams(programArguments.map((value) => ['arg', value])).toString();
-    const address = (served ? page : pageAddress(server, path.basename(page))) + (query ? `?${query}` : '');
+    let opened = served ? page : pathToFileURL(path.resolve(page)).href;
+    if (server) {
+      opened = pageAddress(server, path.basename(page));
+    }
+    const address = opened + (query ? `?${query}` : '');
     const timeout = Number(process.env.WEB_TIMEOUT_MS || 30000);
     const seen = await runPage(browser, address, {
       timeout,

@@ -17,7 +17,13 @@ const placeholder = require('../placeholder.json');
 const consoleLine = placeholder.line;
 const nullSound = path.join(__dirname, '..', 'support', 'null-sound.conf');
 
-function runPage(command, webgl) {
+// The sentence the page shows when it cannot run, as its shell page words it.
+function sentence(page, id) {
+  const found = fs.readFileSync(page, 'utf8').match(new RegExp(`<p id="${id}" hidden>([^<]+)</p>`));
+  return found ? found[1] : `(no sentence "${id}" in ${page})`;
+}
+
+function runPage(command, { webgl = true, fromFile = false }) {
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'page-test-'));
   try {
     const report = path.join(directory, 'report.json');
@@ -26,7 +32,13 @@ function runPage(command, webgl) {
     fs.copyFileSync(nullSound, sound);
     const run = spawnSync(command[0], command.slice(1), {
       // The sound device the native cases give the program too: one that plays nowhere.
-      env: { ...process.env, WEB_REPORT: report, ALSA_CONFIG_PATH: sound, ...(webgl ? {} : { WEB_NO_WEBGL: '1' }) },
+      env: {
+        ...process.env,
+        WEB_REPORT: report,
+        ALSA_CONFIG_PATH: sound,
+        ...(webgl ? {} : { WEB_NO_WEBGL: '1' }),
+        ...(fromFile ? { WEB_FROM_FILE: '1' } : {}),
+      },
       encoding: 'utf8',
       timeout: 90000,
     });
@@ -37,16 +49,22 @@ function runPage(command, webgl) {
   }
 }
 
-// Each check sees the page's report, the program's own console lines and,
-// as atTheLine, the moment it wrote its line, between opening and closing
-// its window. A check may run the page in a browser without WebGL.
+// Each check sees the page's report, the program's own console lines, the
+// page's file and, as atTheLine, the moment it wrote its line, between
+// opening and closing its window. A check may run the page in a browser
+// without WebGL, or open it from its file instead of a server.
 const checks = {
   'line-once': {
     check: ({ programLines }) =>
       assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line reaches the console once, as a log line'),
   },
+  // The game's name until the program names its window.
   title: {
-    check: ({ atTheLine }) => assert.equal(atTheLine.title, placeholder.title, 'the page title is the window title'),
+    check: ({ atTheLine, page }) => {
+      const [, before] = fs.readFileSync(page, 'utf8').match(/<title>([^<]*)<\/title>/) || [];
+      assert.equal(before, path.basename(page, '.html'), "the page's own title is the game's name");
+      assert.equal(atTheLine.title, placeholder.title, 'the page title is the window title');
+    },
   },
   'canvas-size': {
     check: ({ atTheLine }) =>
@@ -67,13 +85,19 @@ const checks = {
   // Without WebGL there is no window: the program says so and ends with status 1, as without a display.
   'no-webgl-reported': {
     webgl: false,
-    check: ({ seen, programLines }) => {
+    check: ({ seen, programLines, page }) => {
       assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line is still delivered');
       const reports = seen.lines.filter((line) => line.level === 'warn' && line.text.startsWith('Error: '));
       assert.deepEqual(reports.map((line) => line.text), ['Error: The window could not be opened; is a display available?']);
       assert.deepEqual(seen.pageErrors, [], 'errors the page raised');
       assert.equal(seen.exitStatus, 1, 'the exit status shown on the page');
+      assert.equal(seen.text.trim(), sentence(page, 'no-webgl'), 'what the page shows');
     },
+  },
+  // A page opened from its file gets no .wasm: browsers fetch files only over http.
+  'from-file': {
+    fromFile: true,
+    check: ({ seen, page }) => assert.equal(seen.text.trim(), sentence(page, 'from-file'), 'what the page shows'),
   },
 };
 
@@ -84,7 +108,7 @@ if (name === '--list') {
   process.stderr.write(`page_test: usage: page_test.js --list | CHECK LAUNCHER... PAGE.html (checks: ${Object.keys(checks)})\n`);
   process.exitCode = 2;
 } else {
-  const seen = runPage(command, checks[name].webgl ?? true);
+  const seen = runPage(command, checks[name]);
   const programLines = seen.lines.filter((line) => line.text === consoleLine);
-  checks[name].check({ seen, programLines, atTheLine: programLines[0] || {} });
+  checks[name].check({ seen, programLines, page: command[command.length - 1], atTheLine: programLines[0] || {} });
 }

@@ -197,7 +197,7 @@ protected:
 };
 
 TEST_P(OpenGlLevel, RunsWhenOfferedTheBuildsLevelAndNamesItOtherwise) {
-    const std::string built = APP_OPENGL_LEVEL;
+    const std::string built = RAYLIB_OPENGL_VERSION;
     if (built.empty()) {
         GTEST_SKIP() << "raylib was not built here, so its OpenGL level is not known";
     }

@@ -19,7 +19,7 @@ fi
 
 # GLFW with Wayland, and the compositor its tests run on.
 scripts/setup.sh --tests libwayland-dev wayland-protocols libxkbcommon-dev weston
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/raylib-starter/third-party-raylib-6.0"
+cache="$(scripts/cache-dir.sh)/third-party-raylib-6.0"
 proof/third-party-raylib.sh "$sources" "$cache"
 
 leg() {

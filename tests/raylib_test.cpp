@@ -143,6 +143,53 @@ std::vector<std::string> fetch_command(const std::string& cache, const std::stri
             "-DRAYLIB_CACHE_DIR=" + cache, "-P", script};
 }
 
+// Where the cache goes, by the rule the scripts follow too: the environment
+// tells it when the option does not. An empty variable counts as unset.
+struct CacheRule : NamedRow<CacheRule> {
+    const char* raylib_cache_dir;  // the environment's RAYLIB_CACHE_DIR
+    const char* xdg_cache_home;
+    const char* home;
+    const char* option;    // -DRAYLIB_CACHE_DIR's value, if any
+    const char* expected;  // the cache folder, or what the failure says
+};
+
+class CacheFolder : public testing::TestWithParam<CacheRule> {};
+
+TEST_P(CacheFolder, FollowsTheRuleFromTheOptionOrTheEnvironment) {
+    const CacheRule& rule = GetParam();
+    const TempDirectory scratch;
+    const std::filesystem::path script = scratch.path() / "cache.cmake";
+    write_file(script, "include(RaylibFetch)\nmessage(NOTICE \"cache: ${RAYLIB_CACHE_DIR}\")\n");
+    Launch configure;
+    configure.command = {CMAKE_PATH, std::string("-DCMAKE_MODULE_PATH=") + PROJECT_SOURCE_DIR + "/cmake"};
+    if (*rule.option != '\0') {
+        configure.command.push_back(std::string("-DRAYLIB_CACHE_DIR=") + rule.option);
+    }
+    configure.command.insert(configure.command.end(), {"-P", script.string()});
+    configure.environment = {std::string("RAYLIB_CACHE_DIR=") + rule.raylib_cache_dir,
+                             std::string("XDG_CACHE_HOME=") + rule.xdg_cache_home, std::string("HOME=") + rule.home};
+    configure.own_bound = tool_bound;
+
+    const Outcome outcome = run(configure);
+
+    if (std::string(rule.expected).rfind('/', 0) == 0) {
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        EXPECT_NE(outcome.err.find(std::string("cache: ") + rule.expected + "\n"), std::string::npos) << outcome.err;
+    } else {
+        EXPECT_NE(outcome.exit_code, 0) << outcome.err;
+        EXPECT_NE(unwrapped(outcome.err).find(rule.expected), std::string::npos) << outcome.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CacheFolder,
+    testing::Values(CacheRule{{"EnvironmentFirst"}, "/r", "/x", "/h", "", "/r"},
+                    CacheRule{{"ThenXdgCacheHome"}, "", "/x", "/h", "", "/x/raylib-starter"},
+                    CacheRule{{"ThenHome"}, "", "", "/h", "", "/h/.cache/raylib-starter"},
+                    CacheRule{{"OptionOverEnvironment"}, "/r", "/x", "/h", "/o", "/o"},
+                    CacheRule{{"NowhereStopsSayingWhat"}, "", "", "", "", "set RAYLIB_CACHE_DIR to a folder"}),
+    testing::PrintToStringParamName());
+
 struct Damage : NamedRow<Damage> {
     const char* file;  // in the cached tree
     void (*apply)(const std::filesystem::path&);

@@ -243,7 +243,7 @@ function(raylib_build_from_source source_dir always_build origin)
     BUILD_ALWAYS ${always_build}
     BUILD_BYPRODUCTS "${library}"
     # The build's own log shows, on failure, its first failed command rather than the last 10 kB.
-    BUILD_COMMAND "${CMAKE_COMMAND}" -DPROGRESS=run "-DLOG=${prefix}/log/raylib_build-build.log"
+    BUILD_COMMAND "${CMAKE_COMMAND}" -DPROGRESS=run_quietly "-DLOG=${prefix}/log/raylib_build-build.log"
                   "-DLINE=raylib's build" ${progress} -- "${CMAKE_COMMAND}" --build <BINARY_DIR>
     LOG_DIR "${prefix}/log"
     LOG_CONFIGURE ON

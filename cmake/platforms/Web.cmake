@@ -64,7 +64,7 @@ set(PLATFORM_SOURCES
 
 # A WebAssembly module runs in the browser's sandbox, which has no use for
 # the native hardening.
-function(platform_program target)
+function(make_platform_program target)
   target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
   web_page(${target})
   install(TARGETS ${target} RUNTIME DESTINATION bin)

@@ -167,8 +167,9 @@ endfunction()
 
 # Defines raylib::raylib from the tree at source_dir, and sets RAYLIB_VERSION,
 # RAYLIB_LIBRARY_FILE, RAYLIB_GLFW (the GLFW it uses), RAYLIB_PLATFORM (the
-# PLATFORM it is built for), RAYLIB_OPENGL_VERSION (the OpenGL level it
-# is built for, over the level asked for) and RAYLIB_CONFIGURE_LOG (raylib's own configure output).
+# PLATFORM it is built for), RAYLIB_OPENGL_VERSION (the OpenGL level it is
+# built for, over the level asked for) and RAYLIB_CONFIGURE_LOG (raylib's own
+# configure output).
 # always_build makes every build look for changes in the tree; origin says
 # where the tree came from.
 function(raylib_build_from_source source_dir always_build origin)

@@ -21,7 +21,8 @@ if(NOT RAYLIB_CACHE_DIR)
     ERROR_VARIABLE _raylib_cache_said
     OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT _raylib_cache_result EQUAL 0)
-    message(FATAL_ERROR "No folder for raylib's cache: ${_raylib_cache_said}Or configure with -DRAYLIB_CACHE_DIR=<path>.")
+    message(FATAL_ERROR "No folder for raylib's cache: scripts/cache-dir.sh ended with \"${_raylib_cache_result}\". "
+                        "${_raylib_cache_said}Or configure with -DRAYLIB_CACHE_DIR=<path>.")
   endif()
 endif()
 set(RAYLIB_CACHE_DIR "${_raylib_default_cache}" CACHE PATH

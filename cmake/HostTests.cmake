@@ -20,7 +20,7 @@ function(host_tests program)
       "-DAPP_PROGRAM=$<TARGET_FILE:${program}>"
       -DAPP_SYSTEM_NAME=${CMAKE_SYSTEM_NAME}
       "-DAPP_BUILD_DIR=${CMAKE_BINARY_DIR}"
-      "-DAPP_OPENGL_LEVEL=${RAYLIB_OPENGL_LEVEL}"
+      "-DRAYLIB_OPENGL_VERSION=${RAYLIB_OPENGL_VERSION}"
     # Cache entries keep lists and commands with arguments in one piece.
     CMAKE_CACHE_ARGS
       "-DAPP_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"

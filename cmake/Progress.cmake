@@ -2,7 +2,7 @@
 # script by a build step, the lines themselves and a quiet run of the work:
 #   cmake -DPROGRESS=start  -DSTAMP=<file> "-DLINE=<start line>" -P Progress.cmake
 #   cmake -DPROGRESS=finish -DSTAMP=<file> "-DLINE=<finish line, before the time>" -P Progress.cmake
-#   cmake -DPROGRESS=run -DLOG=<file> "-DLINE=<what fails>" -P Progress.cmake -- <command>...
+#   cmake -DPROGRESS=run_quietly -DLOG=<file> "-DLINE=<what fails>" -P Progress.cmake -- <command>...
 # The finish line is printed only after a start line, so a step that is run
 # again with nothing to do prints nothing. A run keeps the command's output
 # in the log and shows it only when the command fails.
@@ -33,7 +33,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     file(REMOVE "${STAMP}")
     progress_elapsed("${start}" elapsed)
     message(NOTICE "${LINE} ${elapsed}")
-  elseif(PROGRESS STREQUAL "run")
+  elseif(PROGRESS STREQUAL "run_quietly")
     set(command "")
     set(after_separator FALSE)
     math(EXPR last "${CMAKE_ARGC} - 1")

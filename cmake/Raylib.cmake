@@ -1,6 +1,7 @@
 # Provides raylib::raylib, a shared raylib with the platform and graphics
 # definitions raylib publishes (cmake/RaylibDefinitions.cmake),
-# RAYLIB_LIBRARY_FILE, its library file, RAYLIB_VERSION, its version, and
+# RAYLIB_LIBRARY_FILE, its library file, RAYLIB_VERSION, its version,
+# RAYLIB_OPENGL_VERSION, the level it was built for where that is known, and
 # RAYLIB_PINNED_TREE, the pinned source tree when that is the one built,
 # from the first of:
 #   1. a raylib source tree named in RAYLIB_SOURCE_DIR, built here;
@@ -55,6 +56,8 @@ if(RAYLIB_USE_INSTALLED)
       raylib_complete_definitions(raylib "${RAYLIB_LIBRARY_FILE}")
       add_library(raylib::raylib ALIAS raylib)
       set(RAYLIB_VERSION "${raylib_VERSION}")
+      # Its level is its own: RAYLIB_OPENGL_VERSION asks only a raylib built here.
+      set(RAYLIB_OPENGL_VERSION "")
       message(STATUS "raylib: ${raylib_VERSION}, installed, found as a CMake package: ${RAYLIB_LIBRARY_FILE}")
       return()
     endif()
@@ -68,6 +71,7 @@ if(RAYLIB_USE_INSTALLED)
       raylib_complete_definitions(PkgConfig::RAYLIB_PC "${RAYLIB_LIBRARY_FILE}")
       add_library(raylib::raylib ALIAS PkgConfig::RAYLIB_PC)
       set(RAYLIB_VERSION "${RAYLIB_PC_VERSION}")
+      set(RAYLIB_OPENGL_VERSION "")
       message(STATUS "raylib: ${RAYLIB_PC_VERSION}, installed, found by pkg-config: ${RAYLIB_LIBRARY_FILE}")
       return()
     endif()

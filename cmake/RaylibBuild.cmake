@@ -4,8 +4,8 @@
 # libraries need. A target's module (cmake/platforms) sets that and what the
 # target adds: RAYLIB_TARGET_ARGS, to raylib's own configure, and
 # RAYLIB_SYSTEM_LIBRARIES, the system libraries a static raylib needs there.
-# A toolchain file is passed on. raylib 2.5 to 6.0 are told what they need in
-# each version's own terms.
+# A toolchain file is passed on. Each raylib version is told what it needs in
+# its own terms, which its row in cmake/RaylibVersions.cmake gives.
 # RAYLIB_OPENGL_VERSION is the OpenGL level raylib is built for;
 # RAYLIB_C_DEFINES, preprocessor definitions its C sources are compiled with.
 include_guard(GLOBAL)
@@ -14,6 +14,7 @@ include(ExternalProject)
 include(Progress)
 include(RaylibDefinitions)
 include(RaylibDesktopPackages)
+include(RaylibVersions)
 
 # Release unless a preset says otherwise: the dev preset keeps raylib's debug
 # information, so that a debugger steps into it. Builds of one build type
@@ -24,15 +25,19 @@ set_property(CACHE RAYLIB_LIBRARY_TYPE PROPERTY STRINGS SHARED STATIC)
 if(NOT RAYLIB_LIBRARY_TYPE MATCHES "^(SHARED|STATIC)$")
   message(FATAL_ERROR "RAYLIB_LIBRARY_TYPE is ${RAYLIB_LIBRARY_TYPE}; it must be SHARED or STATIC.")
 endif()
-# The level the GPU must offer: 3.3 for most desktops, 2.1 for a Raspberry
-# Pi's desktop, older integrated GPUs and some virtual machines. Empty leaves
-# it to raylib's platform, such as OpenGL ES 2.0 for its DRM platform.
+# The levels the GPU may be asked for: 3.3 for most desktops, 2.1 for a
+# Raspberry Pi's desktop, older integrated GPUs and some virtual machines.
+# Empty leaves it to raylib's platform, such as OpenGL ES 2.0 for its DRM
+# platform. After raylib is chosen, RAYLIB_OPENGL_VERSION is the level it
+# was built for: empty where that is raylib's own choice or unknown.
+set(RAYLIB_OPENGL_VERSIONS "3.3" "2.1" "1.1")
+list(JOIN RAYLIB_OPENGL_VERSIONS ", " _raylib_opengl_choices)
 set(RAYLIB_OPENGL_VERSION "3.3" CACHE STRING
-    "OpenGL level a raylib built here asks the GPU for: 3.3, 2.1, 1.1, or empty for raylib's own choice")
-set_property(CACHE RAYLIB_OPENGL_VERSION PROPERTY STRINGS "3.3" "2.1" "1.1" "")
+    "OpenGL level a raylib built here asks the GPU for: ${_raylib_opengl_choices}, or empty for raylib's own choice")
+set_property(CACHE RAYLIB_OPENGL_VERSION PROPERTY STRINGS ${RAYLIB_OPENGL_VERSIONS} "")
 
-# Sets out_var to the tree's raylib version, MAJOR.MINOR, or stops configure
-# when the tree gives none this project can build.
+# Sets out_var to the tree's raylib version, or stops configure when the
+# tree gives none.
 function(_raylib_tree_version source_dir out_var)
   # Newer trees define it in raylib.h, older ones in config.h.
   set(version "")
@@ -43,124 +48,110 @@ function(_raylib_tree_version source_dir out_var)
       break()
     endif()
   endforeach()
-  if(NOT version MATCHES "^[0-9]+\\.[0-9]+" OR version VERSION_LESS 2.5)
+  if(NOT version MATCHES "^[0-9]+\\.[0-9]+")
     message(FATAL_ERROR "The raylib tree at ${source_dir} gives its version as \"${version}\" in src/raylib.h "
-                        "or src/config.h; this project builds raylib 2.5 to 6.0.")
+                        "or src/config.h, which names no raylib version.")
   endif()
   set(${out_var} "${version}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to raylib's arguments for the library type asked for, in the
-# tree's own terms, or stops configure when the tree has no such switch: a
-# link that fails later would say far less.
-function(_raylib_linkage_args source_dir version out_var)
-  if(version VERSION_GREATER_EQUAL 4.0)
-    # From 4.0 on raylib builds one library and follows CMake's own switch.
-    set(switch BUILD_SHARED_LIBS)
-    if(RAYLIB_LIBRARY_TYPE STREQUAL "SHARED")
-      set(args -DBUILD_SHARED_LIBS=ON)
-    else()
-      set(args -DBUILD_SHARED_LIBS=OFF)
-    endif()
+# terms of the version's row.
+function(_raylib_linkage_args key out_var)
+  set(shared OFF)
+  if(RAYLIB_LIBRARY_TYPE STREQUAL "SHARED")
+    set(shared ON)
+  endif()
+  if(RAYLIB_${key}_LIBRARY STREQUAL "BUILD_SHARED_LIBS")
+    set(${out_var} -DBUILD_SHARED_LIBS=${shared} PARENT_SCOPE)
+  elseif(shared)
+    set(${out_var} -DSHARED=ON -DSTATIC=OFF PARENT_SCOPE)
   else()
-    set(switch SHARED)
-    if(RAYLIB_LIBRARY_TYPE STREQUAL "SHARED")
-      set(args -DSHARED=ON -DSTATIC=OFF)
-    else()
-      set(args -DSHARED=OFF -DSTATIC=ON)
-    endif()
+    set(${out_var} -DSHARED=OFF -DSTATIC=ON PARENT_SCOPE)
   endif()
-
-  set(build_files "")
-  foreach(file CMakeLists.txt CMakeOptions.txt src/CMakeLists.txt)
-    if(EXISTS "${source_dir}/${file}")
-      file(READ "${source_dir}/${file}" text)
-      string(APPEND build_files "${text}")
-    endif()
-  endforeach()
-  if(NOT build_files MATCHES "[( ]${switch}[ )]")
-    string(TOLOWER "${RAYLIB_LIBRARY_TYPE}" kind)
-    message(FATAL_ERROR "The raylib ${version} tree at ${source_dir} has no ${switch} option in its CMake build, "
-                        "which raylib ${version} takes to build a ${kind} library, so it cannot give one. "
-                        "Name an unmodified raylib source tree, or use an installed raylib.")
-  endif()
-  set(${out_var} ${args} PARENT_SCOPE)
 endfunction()
 
 # Sets out_args to raylib's argument for the OpenGL level asked for and
-# out_level to that level, or stops configure when the tree cannot build for
-# it. raylib 2.5 to 6.0 all take the level as OPENGL_VERSION and compare it
-# with each value they know. The web has WebGL alone: no level to choose.
-function(_raylib_opengl_args source_dir version out_args out_level)
+# out_level to that level, or stops configure when the version cannot be
+# built for it. The web has WebGL alone: no level to choose.
+function(_raylib_opengl_args source_dir version key out_args out_level)
   if(EMSCRIPTEN OR RAYLIB_OPENGL_VERSION STREQUAL "")
     set(${out_args} "" PARENT_SCOPE)
     set(${out_level} "" PARENT_SCOPE)
     return()
   endif()
-  set(build_files "")
-  foreach(file CMakeLists.txt src/CMakeLists.txt cmake/LibraryConfigurations.cmake)
-    if(EXISTS "${source_dir}/${file}")
-      file(READ "${source_dir}/${file}" text)
-      string(APPEND build_files "${text}")
-    endif()
-  endforeach()
-  string(FIND "${build_files}" "{OPENGL_VERSION} MATCHES \"${RAYLIB_OPENGL_VERSION}\"" found)
-  if(found EQUAL -1)
-    message(FATAL_ERROR "RAYLIB_OPENGL_VERSION is \"${RAYLIB_OPENGL_VERSION}\", which the raylib ${version} tree at "
-                        "${source_dir} cannot be built for; use 3.3, 2.1 or 1.1, or leave it empty.")
+  if(NOT RAYLIB_OPENGL_VERSION IN_LIST RAYLIB_OPENGL_VERSIONS OR NOT RAYLIB_OPENGL_VERSION IN_LIST RAYLIB_${key}_OPENGL)
+    message(FATAL_ERROR "RAYLIB_OPENGL_VERSION is \"${RAYLIB_OPENGL_VERSION}\", which this project does not build "
+                        "the raylib ${version} tree at ${source_dir} for; use ${_raylib_opengl_choices}, or leave "
+                        "it empty.")
   endif()
   set(${out_args} "-DOPENGL_VERSION=${RAYLIB_OPENGL_VERSION}" PARENT_SCOPE)
   set(${out_level} "${RAYLIB_OPENGL_VERSION}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to the dotted version that the header's #defines of
-# <prefix>MAJOR, MINOR and REVISION give.
-function(_raylib_header_version header prefix out_var)
-  set(parts "")
-  foreach(part MAJOR MINOR REVISION)
-    file(STRINGS "${header}" line REGEX "^#define ${prefix}${part}[ \t]+[0-9]+")
-    string(REGEX REPLACE ".*[ \t]([0-9]+).*" "\\1" number "${line}")
-    list(APPEND parts "${number}")
-  endforeach()
-  list(JOIN parts "." version)
-  set(${out_var} "${version}" PARENT_SCOPE)
-endfunction()
-
-# Chooses the GLFW raylib is built with and tells raylib, so that what the
-# configure line says is what was used: the installed GLFW when it is as new
-# as the tree asks for, raylib's bundled copy otherwise. Sets out_args to
-# raylib's arguments and out_text to the GLFW's description.
-function(_raylib_choose_glfw source_dir version out_args out_text)
-  set(needed "")
-  foreach(file cmake/GlfwImport.cmake src/CMakeLists.txt)
-    if(EXISTS "${source_dir}/${file}")
-      file(STRINGS "${source_dir}/${file}" line REGEX "find_package\\(glfw3 [0-9.]+")
-      if(line)
-        list(GET line 0 line)
-        string(REGEX REPLACE ".*find_package\\(glfw3 ([0-9.]+).*" "\\1" needed "${line}")
-        break()
-      endif()
+# Sets out_var to the PLATFORM raylib is built for, the last one in
+# RAYLIB_TARGET_ARGS as raylib takes it, Desktop when none, or stops
+# configure when the version has no such platform.
+function(_raylib_platform version key out_var)
+  set(platform Desktop)
+  foreach(arg IN LISTS RAYLIB_TARGET_ARGS)
+    if(arg MATCHES "^-DPLATFORM(:[A-Z]+)?=(.*)$")
+      set(platform "${CMAKE_MATCH_2}")
     endif()
   endforeach()
+  if(NOT platform IN_LIST RAYLIB_${key}_PLATFORMS)
+    list(JOIN RAYLIB_${key}_PLATFORMS ", " known)
+    message(FATAL_ERROR "raylib's PLATFORM is \"${platform}\" (in RAYLIB_TARGET_ARGS); this project builds "
+                        "raylib ${version} for ${known}.")
+  endif()
+  set(${out_var} "${platform}" PARENT_SCOPE)
+endfunction()
 
-  # The web has GLFW in Emscripten itself; other cross builds build raylib's bundled copy for the target.
-  if(EMSCRIPTEN)
+# A raylib whose web platform calls a GLFW function that this Emscripten's
+# GLFW lacks would fail late, in raylib's compile: raylib 6.0 calls
+# glfwSetWindowAttrib, which Debian 12's Emscripten 3.1.6 lacks and Debian
+# 13's 3.1.69 has.
+function(_raylib_check_web_glfw source_dir version key)
+  set(glfw_header "${EMSCRIPTEN_ROOT_PATH}/system/include/GLFW/glfw3.h")
+  if(NOT EXISTS "${glfw_header}")
+    return()
+  endif()
+  foreach(call IN LISTS RAYLIB_${key}_WEB_GLFW_CALLS)
+    file(STRINGS "${glfw_header}" declared REGEX "${call}")
+    if(NOT declared)
+      message(FATAL_ERROR "raylib ${version} (${source_dir}) cannot be built for the web with this Emscripten "
+                          "${EMSCRIPTEN_VERSION}: raylib calls ${call}, which this Emscripten's GLFW lacks. "
+                          "Emscripten 3.1.69 (Debian 13's) has it; the pinned raylib builds with this one.")
+    endif()
+  endforeach()
+endfunction()
+# Chooses the GLFW raylib is built with and tells raylib, so that what the
+# configure line says is what was used: the installed GLFW when it is as new
+# as the version's row asks for, raylib's bundled copy otherwise. Sets
+# out_args to raylib's arguments and out_text to the GLFW's description. The
+# web has GLFW in Emscripten itself, and DRM has no GLFW at all; other cross
+# builds build raylib's bundled copy for the target.
+function(_raylib_choose_glfw source_dir version key platform out_args out_text)
+  if(platform STREQUAL "Web")
     set(${out_args} "" PARENT_SCOPE)
     set(${out_text} "Emscripten's GLFW" PARENT_SCOPE)
     return()
+  elseif(NOT platform STREQUAL "Desktop")
+    set(${out_args} "" PARENT_SCOPE)
+    set(${out_text} "no GLFW (${platform})" PARENT_SCOPE)
+    return()
   endif()
+  set(needed "${RAYLIB_${key}_EXTERNAL_GLFW}")
   if(NOT CMAKE_CROSSCOMPILING)
     find_package(glfw3 QUIET)
   endif()
-  set(bundled_header "${source_dir}/src/external/glfw/include/GLFW/glfw3.h")
-  if(needed AND glfw3_FOUND AND glfw3_VERSION VERSION_GREATER_EQUAL needed)
+  if(glfw3_FOUND AND glfw3_VERSION VERSION_GREATER_EQUAL needed)
     set(${out_args} -DUSE_EXTERNAL_GLFW=ON "-Dglfw3_DIR=${glfw3_DIR}" PARENT_SCOPE)
     set(${out_text} "the installed GLFW ${glfw3_VERSION}" PARENT_SCOPE)
     raylib_require_desktop_packages(FALSE)
-  elseif(EXISTS "${bundled_header}")
-    _raylib_header_version("${bundled_header}" "GLFW_VERSION_" bundled)
+  elseif(EXISTS "${source_dir}/src/external/glfw/include/GLFW/glfw3.h")
     set(${out_args} -DUSE_EXTERNAL_GLFW=OFF PARENT_SCOPE)
-    set(${out_text} "raylib's bundled GLFW ${bundled}" PARENT_SCOPE)
+    set(${out_text} "raylib's bundled GLFW ${RAYLIB_${key}_BUNDLED_GLFW}" PARENT_SCOPE)
     raylib_require_desktop_packages(TRUE)
   else()
     if(glfw3_FOUND)
@@ -176,19 +167,21 @@ endfunction()
 
 # Defines raylib::raylib from the tree at source_dir, and sets RAYLIB_VERSION,
 # RAYLIB_LIBRARY_FILE, RAYLIB_GLFW (the GLFW it uses), RAYLIB_PLATFORM (the
-# PLATFORM it is built for), RAYLIB_OPENGL_LEVEL (the OpenGL level it is
-# built for) and RAYLIB_CONFIGURE_LOG (raylib's own configure output).
+# PLATFORM it is built for), RAYLIB_OPENGL_VERSION (the OpenGL level it is
+# built for, over the level asked for) and RAYLIB_CONFIGURE_LOG (raylib's own
+# configure output).
 # always_build makes every build look for changes in the tree; origin says
 # where the tree came from.
 function(raylib_build_from_source source_dir always_build origin)
   _raylib_tree_version("${source_dir}" version)
-  # A target may know that this raylib cannot build there; it says why now.
-  if(COMMAND platform_check_raylib_source)
-    platform_check_raylib_source("${source_dir}" "${version}")
+  raylib_version_key("${version}" "${source_dir}" key)
+  _raylib_platform("${version}" "${key}" platform)
+  if(platform STREQUAL "Web")
+    _raylib_check_web_glfw("${source_dir}" "${version}" "${key}")
   endif()
-  _raylib_linkage_args("${source_dir}" "${version}" linkage)
-  _raylib_choose_glfw("${source_dir}" "${version}" glfw_args glfw)
-  _raylib_opengl_args("${source_dir}" "${version}" opengl level)
+  _raylib_linkage_args("${key}" linkage)
+  _raylib_choose_glfw("${source_dir}" "${version}" "${key}" "${platform}" glfw_args glfw)
+  _raylib_opengl_args("${source_dir}" "${version}" "${key}" opengl level)
 
   set(prefix "${CMAKE_BINARY_DIR}/_deps/raylib")
   set(install_dir "${prefix}/install")
@@ -251,7 +244,7 @@ function(raylib_build_from_source source_dir always_build origin)
     BUILD_ALWAYS ${always_build}
     BUILD_BYPRODUCTS "${library}"
     # The build's own log shows, on failure, its first failed command rather than the last 10 kB.
-    BUILD_COMMAND "${CMAKE_COMMAND}" -DPROGRESS=run "-DLOG=${prefix}/log/raylib_build-build.log"
+    BUILD_COMMAND "${CMAKE_COMMAND}" -DPROGRESS=run_quietly "-DLOG=${prefix}/log/raylib_build-build.log"
                   "-DLINE=raylib's build" ${progress} -- "${CMAKE_COMMAND}" --build <BINARY_DIR>
     LOG_DIR "${prefix}/log"
     LOG_CONFIGURE ON
@@ -271,13 +264,6 @@ function(raylib_build_from_source source_dir always_build origin)
 
   # The include directory must exist when the build is generated, before raylib is installed into it.
   file(MAKE_DIRECTORY "${install_dir}/include")
-  # raylib takes the last PLATFORM it is given, Desktop when none.
-  set(platform Desktop)
-  foreach(arg IN LISTS RAYLIB_TARGET_ARGS)
-    if(arg MATCHES "^-DPLATFORM(:[A-Z]+)?=(.*)$")
-      set(platform "${CMAKE_MATCH_2}")
-    endif()
-  endforeach()
   raylib_built_definitions("${platform}" "${level}" definitions)
   add_library(raylib::raylib ${RAYLIB_LIBRARY_TYPE} IMPORTED GLOBAL)
   set_target_properties(raylib::raylib PROPERTIES
@@ -290,7 +276,7 @@ function(raylib_build_from_source source_dir always_build origin)
   set(RAYLIB_VERSION "${version}" PARENT_SCOPE)
   set(RAYLIB_GLFW "${glfw}" PARENT_SCOPE)
   set(RAYLIB_PLATFORM "${platform}" PARENT_SCOPE)
-  set(RAYLIB_OPENGL_LEVEL "${level}" PARENT_SCOPE)
+  set(RAYLIB_OPENGL_VERSION "${level}" PARENT_SCOPE)
   set(RAYLIB_CONFIGURE_LOG "${prefix}/log/raylib_build-configure.log" PARENT_SCOPE)
 
   string(TOLOWER "${RAYLIB_LIBRARY_TYPE}" kind)

@@ -10,14 +10,23 @@ set(RAYLIB_PINNED_VERSION "3.5.0")
 set(_raylib_pinned_sha512
     "6e06fd206d51424c4eff4a121c7e7eb8ed742acc2679dd08ab5c53e656be64fadedc91bd87a9e88e7277079ebf22e70b956e0a2f05db6a7c2e1e1b318c23232b")
 
-if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-  set(_raylib_default_cache "$ENV{XDG_CACHE_HOME}/raylib-starter")
-elseif(DEFINED ENV{HOME} AND NOT "$ENV{HOME}" STREQUAL "")
-  set(_raylib_default_cache "$ENV{HOME}/.cache/raylib-starter")
-else()
-  set(_raylib_default_cache "${CMAKE_SOURCE_DIR}/.cache")
+# The cache's rule is scripts/cache-dir.sh's, which the scripts follow too:
+# the environment's RAYLIB_CACHE_DIR, else XDG's cache folder, else ~/.cache.
+# The option, once set, is this build's.
+if(NOT RAYLIB_CACHE_DIR)
+  execute_process(
+    COMMAND "${CMAKE_CURRENT_LIST_DIR}/../scripts/cache-dir.sh"
+    RESULT_VARIABLE _raylib_cache_result
+    OUTPUT_VARIABLE _raylib_default_cache
+    ERROR_VARIABLE _raylib_cache_said
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT _raylib_cache_result EQUAL 0)
+    message(FATAL_ERROR "No folder for raylib's cache: scripts/cache-dir.sh ended with \"${_raylib_cache_result}\". "
+                        "${_raylib_cache_said}Or configure with -DRAYLIB_CACHE_DIR=<path>.")
+  endif()
 endif()
-set(RAYLIB_CACHE_DIR "${_raylib_default_cache}" CACHE PATH "Where the pinned raylib source is kept between builds")
+set(RAYLIB_CACHE_DIR "${_raylib_default_cache}" CACHE PATH
+    "Where the pinned raylib source is kept between builds (default: scripts/cache-dir.sh's rule)")
 
 function(_raylib_fetch_failed staging)
   file(REMOVE_RECURSE "${staging}")

@@ -3,8 +3,8 @@
 # and found as a CMake package (with the native Wayland tests), installed and
 # found by pkg-config alone, and as a source tree. raylib 6.0 and GLFW 3.4 are
 # built once from the archives in SOURCES (default: ../shared/third-party)
-# and cached outside the clone. The pinned raylib 3.5.0 is tested by
-# scripts/check.sh, which CI runs last.
+# and cached outside the clone. The pinned raylib (cmake/RaylibFetch.cmake)
+# is the one every other suite tests.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 sources="${1:-../shared/third-party}"
@@ -13,13 +13,13 @@ say() { echo "raylib-matrix: $*" >&2; }
 
 if [[ ! -d "$sources" ]]; then
     say "$sources is absent, so the raylib 6.0 legs (installed, pkg-config only, source tree, Wayland) are skipped;" \
-        "the pinned raylib 3.5.0 leg runs in scripts/check.sh"
+        "the pinned raylib is tested by every other suite"
     exit 0
 fi
 
 # GLFW with Wayland, and the compositor its tests run on.
 scripts/setup.sh --tests libwayland-dev wayland-protocols libxkbcommon-dev weston
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/raylib-starter/third-party-raylib-6.0"
+cache="$(scripts/cache-dir.sh)/third-party-raylib-6.0"
 proof/third-party-raylib.sh "$sources" "$cache"
 
 leg() {
@@ -33,4 +33,4 @@ leg "raylib 6.0 installed, found as a CMake package, with the Wayland tests" --r
     -DTEST_WAYLAND=ON
 leg "raylib 6.0 installed, found by pkg-config alone" --raylib "$cache/pkgconfig-only"
 leg "a raylib 6.0 source tree" --raylib "$cache/raylib-source"
-say "the pinned raylib 3.5.0 leg runs in scripts/check.sh"
+say "the pinned raylib is tested by every other suite"

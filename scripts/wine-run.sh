@@ -2,7 +2,7 @@
 # Runs a Windows program under wine: wine-run.sh PROGRAM.exe [ARGUMENTS...].
 # Standard streams, DISPLAY and the exit status are the program's own. The
 # wine prefix is WINEPREFIX if set, or else one outside the clone, created on
-# first use and reused: ${XDG_CACHE_HOME:-~/.cache}/raylib-starter/wine.
+# first use and reused: wine in the project's cache folder (scripts/cache-dir.sh).
 # RAYLIB_STARTER_WINE_PREFIX=DIR, with no WINEPREFIX, makes DIR a prefix of its
 # own from that one, as each test suite does, so that suites running at once
 # never share wine's desktop.
@@ -82,7 +82,7 @@ copy_prefix() {
 
 # A WINEPREFIX of the user's own is used as it is.
 if [[ -z "${WINEPREFIX:-}" ]]; then
-    prefix="${XDG_CACHE_HOME:-$HOME/.cache}/raylib-starter/wine"
+    prefix="$("$(dirname "${BASH_SOURCE[0]}")/cache-dir.sh")/wine"
     create_prefix "$prefix"
     if [[ -n "${RAYLIB_STARTER_WINE_PREFIX:-}" ]]; then
         copy_prefix "$prefix" "$RAYLIB_STARTER_WINE_PREFIX"

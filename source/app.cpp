@@ -128,12 +128,14 @@ std::string window_failure() {
                opengl_level_unavailable + "); its loader said why above";
     }
     // No variable: where the level is empty, tools take its initialiser for a redundant one.
-    if (std::string_view(RAYLIB_OPENGL_LEVEL).empty()) {
+    if (std::string_view(RAYLIB_OPENGL_VERSION).empty()) {
         return "The window could not be opened: raylib could not get the OpenGL level it was built for from the "
-               "display; for a GPU with less, configure with -DRAYLIB_USE_INSTALLED=OFF -DRAYLIB_OPENGL_VERSION=2.1";
+               "display; for a GPU with less, configure with -DRAYLIB_USE_INSTALLED=OFF and a lower "
+               "-DRAYLIB_OPENGL_VERSION (" RAYLIB_OPENGL_VERSIONS ")";
     }
-    return "The window could not be opened: raylib could not get OpenGL " + std::string(RAYLIB_OPENGL_LEVEL) +
-           " from the display; for a GPU with less, configure with a lower -DRAYLIB_OPENGL_VERSION (3.3, 2.1 or 1.1)";
+    return "The window could not be opened: raylib could not get OpenGL " + std::string(RAYLIB_OPENGL_VERSION) +
+           " from the display; for a GPU with less, configure with a lower -DRAYLIB_OPENGL_VERSION "
+           "(" RAYLIB_OPENGL_VERSIONS ")";
 }
 
 }  // namespace

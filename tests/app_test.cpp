@@ -197,7 +197,7 @@ protected:
 };
 
 TEST_P(OpenGlLevel, RunsWhenOfferedTheBuildsLevelAndNamesItOtherwise) {
-    const std::string built = APP_OPENGL_LEVEL;
+    const std::string built = RAYLIB_OPENGL_VERSION;
     if (built.empty()) {
         GTEST_SKIP() << "raylib was not built here, so its OpenGL level is not known";
     }
@@ -274,7 +274,7 @@ TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
         Launch launch = app_launch(server.display());
         launch.out = fatal.out;
         // LD_PRELOAD splits its list at spaces; a bare name is looked up in LD_LIBRARY_PATH, which does not.
-        const std::filesystem::path stand_in = FATAL_CLOSE_WINDOW_PATH;
+        const std::filesystem::path stand_in = CLOSE_WINDOW_STAND_IN_PATH;
         launch.environment = {"LD_PRELOAD=" + stand_in.filename().string(),
                               "LD_LIBRARY_PATH=" + stand_in.parent_path().string()};
 

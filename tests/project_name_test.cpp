@@ -30,7 +30,10 @@ TEST_P(GameName, IsCheckedBeforeAnythingIsBuilt) {
     const TempDirectory scratch;
     const fs::path source = scratch.path() / "game";
     fs::create_directories(source);
-    fs::copy(fs::path(PROJECT_SOURCE_DIR) / "cmake", source / "cmake", fs::copy_options::recursive);
+    // The build's modules, and the scripts they run (the cache folder's rule).
+    for (const char* part : {"cmake", "scripts"}) {
+        fs::copy(fs::path(PROJECT_SOURCE_DIR) / part, source / part, fs::copy_options::recursive);
+    }
     std::ostringstream top;
     top << std::ifstream(fs::path(PROJECT_SOURCE_DIR) / "CMakeLists.txt").rdbuf();
     // Whatever the game is called now.

@@ -1,6 +1,6 @@
 // The program runs on the raylib this build chose, a raylib built here uses
-// the GLFW the configure said it would, and a raylib tree that cannot give a
-// shared library stops the configure with the reason. The pinned raylib's
+// the GLFW the configure said it would, and a raylib tree this project cannot
+// build stops the configure with the reason. The pinned raylib's
 // cache is whole or fetched again.
 
 #include <gtest/gtest.h>
@@ -50,11 +50,10 @@ TEST(Raylib, BuiltHereWithTheGlfwTheConfigureNamed) {
 }
 
 struct UnbuildableTree : NamedRow<UnbuildableTree> {
-    const char* version_line;   // raylib.h's
-    const char* build_options;  // CMakeOptions.txt
-    const char* glfw_import;    // cmake/GlfwImport.cmake
-    bool bundled_glfw;          // whether src/external/glfw is there
-    const char* reason;         // what the configure must say
+    const char* version_line;  // raylib.h's
+    bool bundled_glfw;         // whether src/external/glfw is there
+    const char* option;        // one more configure argument, if any
+    const char* reason;        // what the configure must say
 };
 
 void write_file(const std::filesystem::path& path, const std::string& text) {
@@ -72,12 +71,14 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
     const TempDirectory scratch;
     const std::filesystem::path source = scratch.path() / "raylib";
     write_file(source / "CMakeLists.txt", "cmake_minimum_required(VERSION 3.5)\nproject(raylib C)\n");
-    write_file(source / "CMakeOptions.txt", tree.build_options);
-    write_file(source / "cmake" / "GlfwImport.cmake", tree.glfw_import);
     write_file(source / "src" / "raylib.h", std::string(tree.version_line) + "\n");
     if (tree.bundled_glfw) {
         write_file(source / "src" / "external" / "glfw" / "include" / "GLFW" / "glfw3.h", "");
     }
+    // An installed GLFW older than raylib 6.0 takes, whatever this machine has.
+    const std::filesystem::path glfw = scratch.path() / "glfw";
+    write_file(glfw / "glfw3Config.cmake", "");
+    write_file(glfw / "glfw3ConfigVersion.cmake", "set(PACKAGE_VERSION 3.3.0)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n");
 
     Launch configure;
     configure.command = {CMAKE_PATH,
@@ -88,7 +89,11 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
                          "-B",
                          (scratch.path() / "build").string(),
                          "-DBUILD_TESTING=OFF",
+                         "-Dglfw3_DIR=" + glfw.string(),
                          "-DRAYLIB_SOURCE_DIR=" + source.string()};
+    if (*tree.option != '\0') {
+        configure.command.emplace_back(tree.option);
+    }
     configure.own_bound = tool_bound;
     const Outcome outcome = run(configure);
 
@@ -97,32 +102,30 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
     EXPECT_TRUE(said.find(tree.reason) != std::string::npos) << "no \"" << tree.reason << "\" in:\n" << outcome.err;
 }
 
+constexpr const char* raylib_3_5 = "#define RAYLIB_VERSION  \"3.5\"";
 constexpr const char* raylib_6_0 = "#define RAYLIB_VERSION  \"6.0\"";
-constexpr const char* shared_switch = "option(BUILD_SHARED_LIBS \"Build raylib as a shared library\" OFF)\n";
-constexpr const char* needs_glfw_3_4 = "find_package(glfw3 3.4 QUIET)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, Unbuildable,
     testing::Values(
-        UnbuildableTree{{"NoSharedSwitch"}, raylib_6_0, "", needs_glfw_3_4, true, "has no BUILD_SHARED_LIBS option"},
         UnbuildableTree{{"NoGlfwNewEnough"},
                         raylib_6_0,
-                        shared_switch,
-                        "find_package(glfw3 99.0 QUIET)\n",
                         false,
-                        "raylib 6.0 needs GLFW 99.0 or newer"},
-        UnbuildableTree{{"NoVersion"},
-                        "#define RAYLIB_VERSION_MAJOR 6",
-                        shared_switch,
-                        needs_glfw_3_4,
+                        "",
+                        "raylib 6.0 needs GLFW 3.4 or newer; the installed GLFW is 3.3.0"},
+        UnbuildableTree{{"NoVersion"}, "#define RAYLIB_VERSION_MAJOR 6", true, "", "which names no raylib version"},
+        UnbuildableTree{
+            {"TooOld"}, "#define RAYLIB_VERSION  \"2.0\"", true, "", "is raylib \"2.0\"; this project builds raylib"},
+        UnbuildableTree{{"NewerThanAnyRow"},
+                        "#define RAYLIB_VERSION  \"99.0\"",
                         true,
-                        "this project builds raylib 2.5 to 6.0"},
-        UnbuildableTree{{"TooOld"},
-                        "#define RAYLIB_VERSION  \"2.0\"",
-                        "option(SHARED \"\" OFF)\n",
-                        needs_glfw_3_4,
+                        "",
+                        "is raylib \"99.0\"; this project builds raylib"},
+        UnbuildableTree{{"LevelNotOffered"},
+                        raylib_3_5,
                         true,
-                        "this project builds raylib 2.5 to 6.0"}),
+                        "-DRAYLIB_OPENGL_VERSION=4.3",
+                        "RAYLIB_OPENGL_VERSION is \"4.3\", which this project does not build"}),
     testing::PrintToStringParamName());
 
 // A script that fetches the pinned raylib as a configure does, into the
@@ -139,6 +142,53 @@ std::vector<std::string> fetch_command(const std::string& cache, const std::stri
     return {CMAKE_PATH, std::string("-DCMAKE_MODULE_PATH=") + PROJECT_SOURCE_DIR + "/cmake",
             "-DRAYLIB_CACHE_DIR=" + cache, "-P", script};
 }
+
+// Where the cache goes, by the rule the scripts follow too: the environment
+// tells it when the option does not. An empty variable counts as unset.
+struct CacheRule : NamedRow<CacheRule> {
+    const char* raylib_cache_dir;  // the environment's RAYLIB_CACHE_DIR
+    const char* xdg_cache_home;
+    const char* home;
+    const char* option;    // -DRAYLIB_CACHE_DIR's value, if any
+    const char* expected;  // the cache folder, or what the failure says
+};
+
+class CacheFolder : public testing::TestWithParam<CacheRule> {};
+
+TEST_P(CacheFolder, FollowsTheRuleFromTheOptionOrTheEnvironment) {
+    const CacheRule& rule = GetParam();
+    const TempDirectory scratch;
+    const std::filesystem::path script = scratch.path() / "cache.cmake";
+    write_file(script, "include(RaylibFetch)\nmessage(NOTICE \"cache: ${RAYLIB_CACHE_DIR}\")\n");
+    Launch configure;
+    configure.command = {CMAKE_PATH, std::string("-DCMAKE_MODULE_PATH=") + PROJECT_SOURCE_DIR + "/cmake"};
+    if (*rule.option != '\0') {
+        configure.command.push_back(std::string("-DRAYLIB_CACHE_DIR=") + rule.option);
+    }
+    configure.command.insert(configure.command.end(), {"-P", script.string()});
+    configure.environment = {std::string("RAYLIB_CACHE_DIR=") + rule.raylib_cache_dir,
+                             std::string("XDG_CACHE_HOME=") + rule.xdg_cache_home, std::string("HOME=") + rule.home};
+    configure.own_bound = tool_bound;
+
+    const Outcome outcome = run(configure);
+
+    if (std::string(rule.expected).rfind('/', 0) == 0) {
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        EXPECT_NE(outcome.err.find(std::string("cache: ") + rule.expected + "\n"), std::string::npos) << outcome.err;
+    } else {
+        EXPECT_NE(outcome.exit_code, 0) << outcome.err;
+        EXPECT_NE(unwrapped(outcome.err).find(rule.expected), std::string::npos) << outcome.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CacheFolder,
+    testing::Values(CacheRule{{"EnvironmentFirst"}, "/r", "/x", "/h", "", "/r"},
+                    CacheRule{{"ThenXdgCacheHome"}, "", "/x", "/h", "", "/x/raylib-starter"},
+                    CacheRule{{"ThenHome"}, "", "", "/h", "", "/h/.cache/raylib-starter"},
+                    CacheRule{{"OptionOverEnvironment"}, "/r", "/x", "/h", "/o", "/o"},
+                    CacheRule{{"NowhereStopsSayingWhat"}, "", "", "", "", "set RAYLIB_CACHE_DIR to a folder"}),
+    testing::PrintToStringParamName());
 
 struct Damage : NamedRow<Damage> {
     const char* file;  // in the cached tree

@@ -15,7 +15,7 @@ set(PLATFORM_SOURCES
   "${PROJECT_SOURCE_DIR}/source/platform_posix.cpp"
   "${PROJECT_SOURCE_DIR}/source/platform_linux.cpp")
 
-function(platform_program target)
+function(make_platform_program target)
   target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
   project_hardening(${target})
   target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)

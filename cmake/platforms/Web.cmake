@@ -27,25 +27,6 @@ set(WEB_SHELL_PAGE "${PROJECT_BINARY_DIR}/web/shell.html")
 configure_file("${PROJECT_SOURCE_DIR}/source/web/shell.html" "${WEB_SHELL_PAGE}" @ONLY)
 set(WEB_WINDOW_LIBRARY "${PROJECT_SOURCE_DIR}/source/web/window.js")
 
-# A raylib whose web platform calls a GLFW function that this Emscripten's
-# GLFW lacks would fail late, in raylib's compile: raylib 6.0 calls
-# glfwSetWindowAttrib, which Debian 12's Emscripten 3.1.6 lacks and Debian
-# 13's 3.1.69 has.
-function(platform_check_raylib_source source_dir version)
-  set(web_source "${source_dir}/src/platforms/rcore_web.c")
-  set(glfw_header "${EMSCRIPTEN_ROOT_PATH}/system/include/GLFW/glfw3.h")
-  if(NOT EXISTS "${web_source}" OR NOT EXISTS "${glfw_header}")
-    return()
-  endif()
-  file(STRINGS "${web_source}" called REGEX "glfwSetWindowAttrib")
-  file(STRINGS "${glfw_header}" declared REGEX "glfwSetWindowAttrib")
-  if(called AND NOT declared)
-    message(FATAL_ERROR "raylib ${version} (${source_dir}) cannot be built for the web with this Emscripten "
-                        "${EMSCRIPTEN_VERSION}: raylib calls glfwSetWindowAttrib, which this Emscripten's GLFW "
-                        "lacks. Emscripten 3.1.69 (Debian 13's) has it; the pinned raylib builds with this one.")
-  endif()
-endfunction()
-
 # Makes an executable a page.
 function(web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html" LINK_DEPENDS "${WEB_SHELL_PAGE};${WEB_WINDOW_LIBRARY}")
@@ -91,7 +72,7 @@ set(PLATFORM_SOURCES
 
 # A WebAssembly module runs in the browser's sandbox, which has no use for
 # the native hardening.
-function(platform_program target)
+function(make_platform_program target)
   target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
   web_page(${target})
   install(TARGETS ${target} RUNTIME DESTINATION bin)

@@ -17,7 +17,7 @@ set(RAYLIB_SYSTEM_LIBRARIES opengl32 gdi32 winmm)
 set(PLATFORM_SOURCES
   "${PROJECT_SOURCE_DIR}/source/platform_windows.cpp")
 
-function(platform_program target)
+function(make_platform_program target)
   target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
   project_hardening(${target})
   # PE has no RELRO; its counterparts are a relocatable image and data that cannot run.

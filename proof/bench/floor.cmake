@@ -15,7 +15,7 @@ function(bench_program target source)
   add_executable(${target} "${_bench_dir}/${source}")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   target_link_libraries(${target} PRIVATE raylib::raylib)
-  project_target(${target})
+  apply_project_settings(${target})
   # The program's own flags and page: the same runtime, hardening and link.
   foreach(property IN ITEMS COMPILE_OPTIONS LINK_OPTIONS SUFFIX LINK_DEPENDS)
     get_target_property(value ${CMAKE_PROJECT_NAME} ${property})

@@ -4,7 +4,8 @@
 // reports about the page, such as deprecations, go to the report alone, as
 // they are not the program's), and the exit status is the one the
 // page's runtime reports. A page that runs a frame loop, which goes on until
-// its user leaves it, is left once the loop has run for 2 s, and its status
+// its user leaves it, is left once the loop has run for as long as the tests'
+// native runs let a window stay open (tests/placeholder.json), and its status
 // is then 0 unless the page raised an error. Every request that would leave
 // loopback is blocked, and counted in the report.
 //
@@ -45,7 +46,7 @@ function driverModule(name) {
 
 const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
 // How long a page's frame loop runs before the page is left, as the tests' native runs close a window.
-const leaveAfter = 2000;
+const leaveAfter = require('../../tests/placeholder.json').close_after_ms;
 
 function allowed(address) {
   const url = new URL(address);

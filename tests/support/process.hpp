@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "placeholder.hpp"
+
 namespace apptest {
 
 // Where the child's standard output or error goes.
@@ -65,7 +67,7 @@ constexpr std::chrono::seconds table_bound{20};
 
 // How long a window may stay open before the run asks it to close: the
 // placeholder closes its own well within it, so it never gets the request.
-constexpr std::chrono::seconds close_after{2};
+constexpr std::chrono::milliseconds close_after{placeholder::close_after_ms};
 
 // A run's own bound for a build tool (cmake, npm, emcc) or a script: long
 // enough for a loaded 2-core machine, where a fetch of raylib took 58 s,

@@ -6,7 +6,7 @@ include_guard(GLOBAL)
 include(ProjectSanitizers)
 include(ProjectWarnings)
 
-function(project_target target)
+function(apply_project_settings target)
   target_compile_features(${target} PRIVATE cxx_std_17)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   project_warnings(${target})

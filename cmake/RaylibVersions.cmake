@@ -1,0 +1,52 @@
+# What each raylib version this project builds from source takes, as read
+# from that version's own CMake build: one row a version, matched by its
+# MAJOR.MINOR. A tree of a version with no row is refused by its version; a
+# new raylib is supported by adding its row, once its build has been read.
+#   LIBRARY        how raylib is told the library type: SHARED_STATIC (its
+#                  own SHARED and STATIC options) or BUILD_SHARED_LIBS
+#   OPENGL         the OPENGL_VERSION values it takes
+#   EXTERNAL_GLFW  the oldest installed GLFW that USE_EXTERNAL_GLFW=ON takes
+#   BUNDLED_GLFW   the GLFW its upstream tree holds in src/external/glfw
+#   PLATFORMS      the PLATFORM values it takes that this project builds for
+#   WEB_GLFW_CALLS GLFW functions its web platform calls that an older
+#                  Emscripten's GLFW lacks
+include_guard(GLOBAL)
+
+set(RAYLIB_SOURCE_VERSIONS "")
+
+function(_raylib_version_row version)
+  cmake_parse_arguments(PARSE_ARGV 1 row "" "LIBRARY;EXTERNAL_GLFW;BUNDLED_GLFW" "OPENGL;PLATFORMS;WEB_GLFW_CALLS")
+  string(REPLACE "." "_" key "${version}")
+  foreach(column LIBRARY OPENGL EXTERNAL_GLFW BUNDLED_GLFW PLATFORMS WEB_GLFW_CALLS)
+    set(RAYLIB_${key}_${column} "${row_${column}}" PARENT_SCOPE)
+  endforeach()
+  set(RAYLIB_SOURCE_VERSIONS ${RAYLIB_SOURCE_VERSIONS} ${version} PARENT_SCOPE)
+endfunction()
+
+_raylib_version_row(3.5
+  LIBRARY SHARED_STATIC
+  OPENGL "3.3" "2.1" "1.1" "ES 2.0"
+  EXTERNAL_GLFW 3.2.1
+  BUNDLED_GLFW 3.4.0
+  PLATFORMS Desktop Web DRM)
+_raylib_version_row(6.0
+  LIBRARY BUILD_SHARED_LIBS
+  OPENGL "4.3" "3.3" "2.1" "1.1" "ES 2.0" "ES 3.0" "Software"
+  EXTERNAL_GLFW 3.4
+  BUNDLED_GLFW 3.4.0
+  PLATFORMS Desktop Web DRM
+  WEB_GLFW_CALLS glfwSetWindowAttrib)
+
+# Sets out_var to the row key (MAJOR_MINOR) of the version, or stops
+# configure naming the versions that have rows.
+function(raylib_version_key version source_dir out_var)
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+" major_minor "${version}")
+  if(NOT major_minor OR NOT major_minor IN_LIST RAYLIB_SOURCE_VERSIONS)
+    list(JOIN RAYLIB_SOURCE_VERSIONS ", " known)
+    message(FATAL_ERROR "The raylib tree at ${source_dir} is raylib \"${version}\"; this project builds raylib "
+                        "${known} from source (cmake/RaylibVersions.cmake has a row for each). Name a tree of one "
+                        "of them, or use an installed raylib.")
+  endif()
+  string(REPLACE "." "_" key "${major_minor}")
+  set(${out_var} "${key}" PARENT_SCOPE)
+endfunction()

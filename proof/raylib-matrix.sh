@@ -4,7 +4,7 @@
 # found by pkg-config alone, and as a source tree. raylib 6.0 and GLFW 3.4 are
 # built once from the archives in SOURCES (default: ../shared/third-party)
 # and cached outside the clone. The pinned raylib 3.5.0 is tested by
-# scripts/check.sh, which CI runs last.
+# scripts/check.sh, which CI runs first, and by CI's other suites.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 sources="${1:-../shared/third-party}"

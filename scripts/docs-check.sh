@@ -14,7 +14,9 @@
 #     takes PRESET;
 #   - a -DNAME= whose NAME is not the project's (option(), or set() with
 #     CACHE, on one line), nor CMake's own (cmake --help-variable-list), nor
-#     one of the few below that raylib's build takes.
+#     one of the few below that raylib's build takes;
+#   - a NAME=VALUE set before a command whose NAME nothing outside the pages
+#     reads (CC and CXX aside).
 # proof/ proves the starter and can be deleted (git rm -r proof), so the
 # pages outside it never link into it: such a link fails, with proof/ there or
 # not. They may name its files in code, saying in words that it is "while
@@ -48,6 +50,12 @@ mapfile -t project_names < <(find . \( -path ./build -o -path ./third_party -o -
 listed="$(cmake --help-variable-list)"
 # CMake's templates, such as CMAKE_<LANG>_FLAGS_<CONFIG>, as one pattern.
 cmake_names="^($(sed 's/<[^>]*>/[A-Za-z0-9_]+/g' <<<"$listed" | tr '\n' '|' | sed 's/|$//'))\$"
+
+# Where the names the pages set for a command are read: everything but the pages.
+code_paths=()
+for path in .ci .vscode cmake proof scripts source tests CMakeLists.txt CMakePresets.json; do
+    [[ -e "$path" ]] && code_paths+=("$path")
+done
 
 failures=0
 report() {
@@ -126,7 +134,7 @@ check_link() {
         report "$page" "$line" "a link into proof/ ($target), which a game may delete; name the file in words instead"
     elif [[ ! -e "$path" ]]; then
         report "$page" "$line" "a link to $target, which is not there"
-    elif [[ -n "$anchor" && "$path" == *.md ]] && ! anchors "$path" | grep -qxF -- "$anchor"; then
+    elif [[ -n "$anchor" && "$path" == *.md ]] && ! grep -qxF -- "$anchor" <<<"$(anchors "$path")"; then
         report "$page" "$line" "a link to $target, whose page has no heading #$anchor"
     fi
 }
@@ -168,8 +176,17 @@ script_file() {
 }
 
 takes_option() {
-    grep -v '^[[:space:]]*#' "$1" |
-        grep -qE -- "(^|[[:space:](|])$2[[:space:]]*[|)]|==[[:space:]]*\"?$2\"?([[:space:]]|\$)"
+    local code
+    code="$(grep -v '^[[:space:]]*#' "$1")"
+    grep -qE -- "(^|[[:space:](|])$2[[:space:]]*[|)]|==[[:space:]]*\"?$2\"?([[:space:]]|\$)" <<<"$code"
+}
+
+# An environment variable set before a command is one the project reads, or the compilers'.
+check_environment() {
+    local page="$1" line="$2" name="$3"
+    [[ " CC CXX " == *" $name "* ]] && return
+    grep -rqw --exclude-dir=build -- "$name" "${code_paths[@]}" ||
+        report "$page" "$line" "$name is set for a command, but nothing in the tree reads it"
 }
 
 check_command() {
@@ -183,7 +200,8 @@ check_command() {
         words[i]="$word"
     done
     i=0
-    while ((i < ${#words[@]})) && [[ "${words[i]}" =~ ^([A-Za-z_][A-Za-z0-9_]*=.*|sudo|env|exec)$ ]]; do
+    while ((i < ${#words[@]})) && [[ "${words[i]}" =~ ^(([A-Za-z_][A-Za-z0-9_]*)=.*|sudo|env|exec)$ ]]; do
+        [[ -z "${BASH_REMATCH[2]}" ]] || check_environment "$page" "$line" "${BASH_REMATCH[2]}"
         i=$((i + 1))
     done
     command="${words[i]:-}"

@@ -653,9 +653,10 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
     const std::string sound =
         "See [the page](docs/page.md#a-heading): `scripts/run.sh --watch --web`, `scripts/test.sh arm64`,\n"
         "`cmake --preset dev -DWARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS_DEBUG=-g`, the `web-dev` preset,\n"
-        "`scripts/*.sh` and, while proof/ is there, `proof/bench/RESULTS.md`.\n";
+        "`WATCH_STOP_SECONDS=9 scripts/run.sh --watch`, `scripts/*.sh` and, while proof/ is there,\n"
+        "`proof/bench/RESULTS.md`.\n";
     struct Case {
-        const char* stale;   // the README's fourth line
+        const char* stale;   // the README's fifth line
         const char* report;  // what the check says of it
     };
     for (const Case& stale : {
@@ -669,6 +670,8 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
              Case{"`scripts/gone.sh`", "scripts/gone.sh is not there"},
              Case{"`gone.sh`", "gone.sh is a script in neither scripts/ nor proof/"},
              Case{"`cmake -DGONE=ON`", "-DGONE is no option or cache variable"},
+             Case{"`GONE_SECONDS=5 scripts/run.sh`",
+                  "GONE_SECONDS is set for a command, but nothing in the tree reads it"},
              Case{"`cmake/Gone.cmake`", "cmake/Gone.cmake is not there"},
              Case{"`proof/gone.sh`", "proof/gone.sh is not there"},
          }) {
@@ -678,7 +681,7 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
         const Outcome outcome = run_script({"scripts/docs-check.sh"});
 
         EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
-        EXPECT_NE(outcome.err.find("docs-check: README.md:4: " + std::string(stale.report)), std::string::npos)
+        EXPECT_NE(outcome.err.find("docs-check: README.md:5: " + std::string(stale.report)), std::string::npos)
             << outcome.err;
     }
 

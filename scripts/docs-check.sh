@@ -47,9 +47,9 @@ mapfile -t project_names < <(find . \( -path ./build -o -path ./third_party -o -
     while IFS= read -r file; do
         sed -nE 's/^[[:space:]]*option\(([A-Za-z0-9_]+).*/\1/p; s/^[[:space:]]*set\(([A-Za-z0-9_]+) .*CACHE.*/\1/p' "$file"
     done | sort -u)
-listed="$(cmake --help-variable-list)"
-# CMake's templates, such as CMAKE_<LANG>_FLAGS_<CONFIG>, as one pattern.
-cmake_names="^($(sed 's/<[^>]*>/[A-Za-z0-9_]+/g' <<<"$listed" | tr '\n' '|' | sed 's/|$//'))\$"
+# CMake's own, its templates such as CMAKE_<LANG>_FLAGS_<CONFIG> included, as one pattern.
+listed="$(cmake --help-variable-list | sed 's/<[^>]*>/[A-Za-z0-9_]+/g')"
+cmake_names="^(${listed//$'\n'/|})\$"
 
 # Where the names the pages set for a command are read: everything but the pages.
 code_paths=()
@@ -238,6 +238,8 @@ check_command() {
 }
 
 for page in "${pages[@]}"; do
+    # Read whole first, so that a failure to read the page stops the check.
+    records="$(extract "$page")"
     while IFS=$'\t' read -r line kind text; do
         case "$kind" in
         link) check_link "$page" "$line" "$text" ;;
@@ -250,7 +252,7 @@ for page in "${pages[@]}"; do
             done
             ;;
         esac
-    done < <(extract "$page")
+    done <<<"$records"
 done
 
 where="with proof/ there"

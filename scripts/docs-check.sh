@@ -7,11 +7,11 @@
 #     cmake/, docs/, proof/, scripts/, source/ or tests/ that is not there
 #     (a glob must match something);
 #   - a script run there (scripts/NAME.sh, or NAME.sh alone) that is not
-#     there, or given an --option that no case pattern (or ==) of the script
-#     takes;
+#     there, or given an --option that no case pattern or test (==, =, !=)
+#     of the script takes;
 #   - a preset that `cmake --list-presets=all` does not list, named after
 #     --preset, as "the `NAME` preset", or given to a script whose usage
-#     takes PRESET;
+#     takes PRESET (but for the word after an option, its value);
 #   - a -DNAME= whose NAME is not the project's (option(), or set() with
 #     CACHE, on one line), nor CMake's own (cmake --help-variable-list), nor
 #     one of the few below that raylib's build takes;
@@ -178,7 +178,7 @@ script_file() {
 takes_option() {
     local code
     code="$(grep -v '^[[:space:]]*#' "$1")"
-    grep -qE -- "(^|[[:space:](|])$2[[:space:]]*[|)]|==[[:space:]]*\"?$2\"?([[:space:]]|\$)" <<<"$code"
+    grep -qE -- "(^[[:space:]]*\(?|[[:space:]|])$2[[:space:]]*[|)]|[=!]=?[[:space:]]*\"?$2\"?([[:space:]]|\$)" <<<"$code"
 }
 
 # An environment variable set before a command is one the project reads, or the compilers'.
@@ -229,7 +229,7 @@ check_command() {
         if [[ -n "$file" && "$word" != "$command" ]]; then
             if [[ "$word" =~ ^--[a-z][a-z0-9-]*$ ]] && ! takes_option "$file" "$word"; then
                 report "$page" "$line" "$file takes no option $word"
-            elif $presets_too && [[ "$word" =~ ^[a-z][a-z0-9-]*$ ]] && ! is_preset "$word"; then
+            elif $presets_too && [[ "$previous" != -* && "$word" =~ ^[a-z][a-z0-9-]*$ ]] && ! is_preset "$word"; then
                 report "$page" "$line" "$file is given \"$word\", which is no preset (cmake --list-presets=all)"
             fi
         fi

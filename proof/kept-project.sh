@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Proves that what a game keeps stands on its own: in a scratch clone of the
 # commit under test, proof/ is deleted, the README is replaced by one line and
-# the game is renamed, as a user's first edits would; then every target
-# configures, builds and passes its suite with its presets alone, and the
-# program, its archives and its page carry the new name.
+# the game is renamed, as a user's first edits would; then the docs check
+# passes, every target configures, builds and passes its suite with its
+# presets alone, and the program, its archives and its page carry the new name.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 name=my_game
@@ -24,6 +24,8 @@ echo "# My game" >README.md
 sed -i "s/^project(app\$/project($name/" CMakeLists.txt
 grep -q "^project($name\$" CMakeLists.txt || fail "found no project(app line to rename in CMakeLists.txt"
 say "proof/ deleted, README.md replaced by one line, the game renamed to $name"
+# The pages a game keeps name nothing that went with proof/.
+scripts/docs-check.sh || fail "the docs name what is gone with proof/; the check's findings are above"
 
 # Each target as a user runs it: its configure, build and test presets, one after the other.
 for preset in dev windows arm64 web; do

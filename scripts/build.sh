@@ -5,6 +5,8 @@
 # differs from its cache. Configure's status lines go to build/<preset>/configure.log,
 # so that only its notes, warnings and errors show; ninja's progress line
 # shows only on a terminal, and a build with nothing to do prints nothing.
+#
+# Usage: scripts/build.sh PRESET [-DNAME=VALUE...]
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

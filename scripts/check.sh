@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every quality check CI runs, stopping at the first that finds
-# something: formatting, a warnings-as-errors build, clang-tidy, cppcheck,
-# the tests under the sanitizers, the dev program under valgrind's memcheck,
-# and last the tests of the hardened build.
+# Runs the checks of this machine's build, stopping at the first that finds
+# something: formatting, the docs against the tree, a warnings-as-errors
+# build, clang-tidy, cppcheck, the tests under the sanitizers, the dev
+# program under valgrind's memcheck, and last the tests of the hardened
+# build. CI runs it and more (docs/ci.md).
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 # Every check talks to standard error: nothing here is the program's own output.
@@ -17,6 +18,9 @@ mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' '*.hpp' ':!third_party/'
 
 step "formatting (clang-format)"
 clang-format --dry-run --Werror "${sources[@]}"
+
+step "docs: every name and link in README.md and docs/ is in the tree"
+scripts/docs-check.sh
 
 step "build with warnings as errors"
 scripts/build.sh ci -DBUILD_TESTING=ON

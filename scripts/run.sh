@@ -61,7 +61,7 @@ if $watch; then
 fi
 program="$(readlink -f "build/$preset/program")"
 if [[ "$preset" == web-dev ]]; then
-    echo "run: serving the quick build of the page (web-dev: unoptimised, rebuilt in about 2 s after an edit;" \
+    echo "run: serving the quick build of the page (web-dev: unoptimised, quick to rebuild after an edit;" \
         "reload the page after scripts/build.sh web-dev, or let scripts/run.sh --watch --web do both on each save);" \
         "the page to publish is the web preset's, optimised" >&2
     exec node scripts/web/serve.js build/web-dev "$(basename "$program")"

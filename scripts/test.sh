@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the tests with the named test preset (default:
 # dev). Each test starts its own X server, so no display is needed; the web
-# preset's tests start their own headless browser. All of it goes to
-# standard error, ending with ctest's summary.
+# preset's tests start their own browsers, Chromium headless and Firefox in a
+# window on the tests' X server. All of it goes to standard error, ending
+# with ctest's summary.
 # --raylib PATH runs them against the raylib at PATH: a source tree, or the
 # prefix of an installed raylib; its build goes to build/<preset>-raylib-<name>.
 # Arguments of the form -DNAME=VALUE are passed on to the configure.

@@ -640,6 +640,63 @@ TEST_F(Scripts, SetupForArm64NamesTheArchitectureItNeedsWithoutAddingIt) {
     }
 }
 
+// The docs check on a small tree: pages that name only what the tree has
+// pass, with proof/ there and with it deleted; each stale name fails the
+// check, which says the page, the line and what is stale.
+TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
+    // The real cmake, for the presets and CMake's own variables.
+    stand_in("cmake", "exec " CMAKE_PATH " \"$@\"\n");
+    write_file(root() / "CMakeLists.txt", "option(WARNINGS_AS_ERRORS \"Warnings as errors\" OFF)\n");
+    write_file(root() / "docs" / "page.md",
+               "# A heading\n\n```sh\nscripts/setup.sh --tests   # not --an-option\n```\n");
+    write_file(root() / "proof" / "bench" / "RESULTS.md", "# Figures\n");
+    const std::string sound =
+        "See [the page](docs/page.md#a-heading): `scripts/run.sh --watch --web`, `scripts/test.sh arm64`,\n"
+        "`cmake --preset dev -DWARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS_DEBUG=-g`, the `web-dev` preset,\n"
+        "`WATCH_STOP_SECONDS=9 scripts/run.sh --watch`, `scripts/*.sh` and, while proof/ is there,\n"
+        "`proof/bench/RESULTS.md`.\n";
+    struct Case {
+        const char* stale;   // the README's fifth line
+        const char* report;  // what the check says of it
+    };
+    for (const Case& stale : {
+             Case{"[gone](docs/gone.md)", "a link to docs/gone.md, which is not there"},
+             Case{"[gone](docs/page.md#gone)", "a link to docs/page.md#gone, whose page has no heading #gone"},
+             Case{"[figures](proof/bench/RESULTS.md)", "a link into proof/ (proof/bench/RESULTS.md)"},
+             Case{"`cmake --preset gone`", "there is no preset named \"gone\""},
+             Case{"the `gone` preset", "there is no preset named \"gone\""},
+             Case{"`scripts/test.sh gone`", "scripts/test.sh is given \"gone\", which is no preset"},
+             Case{"`scripts/run.sh --gone`", "scripts/run.sh takes no option --gone"},
+             Case{"`scripts/gone.sh`", "scripts/gone.sh is not there"},
+             Case{"`gone.sh`", "gone.sh is a script in neither scripts/ nor proof/"},
+             Case{"`cmake -DGONE=ON`", "-DGONE is no option or cache variable"},
+             Case{"`GONE_SECONDS=5 scripts/run.sh`",
+                  "GONE_SECONDS is set for a command, but nothing in the tree reads it"},
+             Case{"`cmake/Gone.cmake`", "cmake/Gone.cmake is not there"},
+             Case{"`proof/gone.sh`", "proof/gone.sh is not there"},
+         }) {
+        SCOPED_TRACE(stale.stale);
+        write_file(root() / "README.md", sound + stale.stale + "\n");
+
+        const Outcome outcome = run_script({"scripts/docs-check.sh"});
+
+        EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+        EXPECT_NE(outcome.err.find("docs-check: README.md:5: " + std::string(stale.report)), std::string::npos)
+            << outcome.err;
+    }
+
+    write_file(root() / "README.md", sound);
+    for (const char* proof : {"there", "deleted"}) {
+        SCOPED_TRACE(proof);
+        const Outcome outcome = run_script({"scripts/docs-check.sh"});
+
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "docs-check: README.md and docs/ name only what the tree has, with proof/ " +
+                                   std::string(proof) + "\n");
+        fs::remove_all(root() / "proof");
+    }
+}
+
 // Under qemu, Mesa's llvmpipe spins and ignores SIGTERM: the launcher draws
 // with softpipe, and ends a run that outlives its bound for sure, with all
 // it started.

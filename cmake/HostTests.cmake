@@ -21,6 +21,9 @@ function(host_tests program)
       -DAPP_SYSTEM_NAME=${CMAKE_SYSTEM_NAME}
       "-DAPP_BUILD_DIR=${CMAKE_BINARY_DIR}"
       "-DRAYLIB_OPENGL_VERSION=${RAYLIB_OPENGL_VERSION}"
+      "-DAPP_VERSION=${PROJECT_VERSION}"
+      "-DAPP_ICON=${GAME_ICON}"
+      "-DAPP_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}"
     # Cache entries keep lists and commands with arguments in one piece.
     CMAKE_CACHE_ARGS
       "-DAPP_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"

@@ -26,7 +26,7 @@ for extra in "$@"; do
     case "$extra" in
     --tests) packages+=("${tests[@]}") ;;
     --checks) packages+=("${tests[@]}" clang-format clang-tidy-19 cppcheck git parallel) ;;
-    --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine icoutils) ;;
     --web) packages+=(emscripten chromium-headless-shell firefox-esr) ;;
     --arm64)
         packages+=(g++-aarch64-linux-gnu gcc-aarch64-linux-gnu qemu-user-static libx11-dev:arm64 libxrandr-dev:arm64

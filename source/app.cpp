@@ -43,6 +43,9 @@ int line_feed_error = 0;
 
 // Writes the line and its line feed as one unit.
 void write_console_line() {
+    if (platform::no_standard_output()) {
+        return;
+    }
     platform::lock_stream(stdout);
     if (std::fwrite(console_line.data(), 1, console_line.size(), stdout) != console_line.size()) {
         const int cause = errno;

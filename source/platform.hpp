@@ -28,6 +28,12 @@ void hold_closed_standard_descriptors();
 // switch. POSIX streams write bytes as they are.
 void use_binary_standard_streams();
 
+// Windows: a GUI program (WINDOWS_GUI) started as Explorer starts it has no
+// standard output at all, and no one to read its line, which is then not
+// written. A console program, or a GUI program whose output is redirected,
+// has one. POSIX: there is always one, if perhaps closed, which is a failure.
+bool no_standard_output();
+
 void lock_stream(std::FILE* stream);
 void unlock_stream(std::FILE* stream);
 

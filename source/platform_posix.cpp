@@ -29,6 +29,8 @@ void hold_closed_standard_descriptors() {
 
 void use_binary_standard_streams() {}
 
+bool no_standard_output() { return false; }
+
 void lock_stream(std::FILE* stream) { flockfile(stream); }
 void unlock_stream(std::FILE* stream) { funlockfile(stream); }
 

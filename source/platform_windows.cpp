@@ -26,6 +26,21 @@ void use_binary_standard_streams() {
     }
 }
 
+namespace {
+
+// Linked as a GUI program, as the program's own image header says.
+bool gui_program() {
+    const auto* image = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+    const auto* dos_header = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos_header->e_lfanew);
+    return headers->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_GUI;
+}
+
+}  // namespace
+
+// A console program without a handle was started with its output closed.
+bool no_standard_output() { return gui_program() && GetStdHandle(STD_OUTPUT_HANDLE) == nullptr; }
+
 void lock_stream(std::FILE* stream) { _lock_file(stream); }
 void unlock_stream(std::FILE* stream) { _unlock_file(stream); }
 

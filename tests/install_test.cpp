@@ -1,9 +1,10 @@
 // The installed program runs from wherever its tree is moved, with the
-// raylib shipped beside it.
+// raylib shipped beside it, and the tree puts it in a desktop's menu.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "placeholder.hpp"
@@ -64,6 +65,37 @@ TEST(Install, TreeCarriesTheNoticesOfWhatItHolds) {
     if (ships_raylib && built_here) {
         EXPECT_TRUE(fs::is_regular_file(licenses / "raylib.txt")) << "raylib ships without its notice";
     }
+}
+
+// The menu entry starts the tree's program and shows the game's icon, once the
+// tree is where a desktop looks for them (~/.local or /usr/local).
+TEST(Install, TreePutsTheGameInADesktopsMenu) {
+    const TempDirectory scratch;
+    Launch install;
+    install.command = {CMAKE_PATH, "--install", BUILD_DIR, "--prefix", scratch.path().string()};
+    install.own_bound = tool_bound;
+    const Outcome installed = run(install);
+    ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
+
+    const std::string name = fs::path(APP_PATH).filename().string();
+    const std::string entry = read_file((scratch.path() / "share" / "applications" / (name + ".desktop")).string());
+    ASSERT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0U) << "no menu entry:\n" << entry;
+    std::map<std::string, std::string> keys;
+    for (const std::string& line : lines_of(entry)) {
+        if (const auto at = line.find('='); at != std::string::npos) {
+            keys[line.substr(0, at)] = line.substr(at + 1);
+        }
+    }
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Name"], name);
+    EXPECT_TRUE(fs::is_regular_file(scratch.path() / "bin" / keys["Exec"])) << "Exec=" << keys["Exec"];
+    bool icon_found = false;
+    std::error_code none;
+    for (const auto& size : fs::directory_iterator(scratch.path() / "share" / "icons" / "hicolor", none)) {
+        const fs::path icon = size.path() / "apps" / (keys["Icon"] + ".png");
+        icon_found = icon_found || read_file(icon.string()) == read_file(GAME_ICON_PATH);
+    }
+    EXPECT_TRUE(icon_found) << "no icon named Icon=" << keys["Icon"] << " that is the game's, " GAME_ICON_PATH;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 # with Emscripten's GLFW.
 include_guard(GLOBAL)
 
+include(Icon)
 include(Licenses)
 include(Resources)
 
@@ -83,6 +84,13 @@ function(make_platform_program target)
   endif()
   list(TRANSFORM page_files PREPEND "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.")
   install(FILES ${page_files} DESTINATION bin)
+  # The favicon that the shell page names, beside the page in the build and the install.
+  set(favicon "${CMAKE_CURRENT_BINARY_DIR}/favicon.png")
+  add_custom_command(OUTPUT "${favicon}" COMMAND "${CMAKE_COMMAND}" -E copy "${GAME_ICON}" "${favicon}"
+                     DEPENDS "${GAME_ICON}" VERBATIM)
+  add_custom_target(${target}_favicon DEPENDS "${favicon}")
+  add_dependencies(${target} ${target}_favicon)
+  install(FILES "${favicon}" DESTINATION bin)
   # Emscripten compiles its C and C++ runtimes (musl, libc++) into the page; Debian's notice names them all.
   ship_licenses(bin emscripten=/usr/share/doc/emscripten/copyright)
 endfunction()

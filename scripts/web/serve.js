@@ -15,6 +15,8 @@ const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
+  // the page's favicon, the game's icon
+  '.png': 'image/png',
   // a game's assets, packed for the page's file system
   '.data': 'application/octet-stream',
 };

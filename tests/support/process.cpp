@@ -197,6 +197,16 @@ Launch app_launch(std::optional<std::string> display, const std::vector<std::str
     return launch;
 }
 
+namespace {
+
+// Set at the first run that has no bound of its own: a build before it is no part of the table's time.
+std::chrono::steady_clock::time_point table_deadline() {
+    static const auto deadline = std::chrono::steady_clock::now() + table_bound;
+    return deadline;
+}
+
+}  // namespace
+
 Outcome run(const Launch& launch) {
     const TempFile out;
     const TempFile err;
@@ -235,8 +245,7 @@ Outcome run(const Launch& launch) {
     });
 
     Outcome outcome;
-    static const auto table_deadline = std::chrono::steady_clock::now() + table_bound;
-    const auto deadline = launch.own_bound ? std::chrono::steady_clock::now() + *launch.own_bound : table_deadline;
+    const auto deadline = launch.own_bound ? std::chrono::steady_clock::now() + *launch.own_bound : table_deadline();
     auto next_close = std::chrono::steady_clock::now() + close_after;
     auto next_signal = std::chrono::steady_clock::now();
     std::size_t signals_sent = 0;

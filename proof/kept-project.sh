@@ -34,7 +34,8 @@ for target in $(target_names); do
     preset="$(target_field "$target" test)"
     preset="${preset:-$(target_field "$target" presets | sed -n 1p)}"
     start=$SECONDS
-    scripts/setup.sh --tests $(target_field "$target" setup)
+    mapfile -t setup < <(target_field "$target" setup)
+    scripts/setup.sh --tests "${setup[@]}"
     cmake --workflow --preset "$preset" >"$work/$preset.log" 2>&1 || {
         tail -n 60 "$work/$preset.log" | sed 's/^/  /' >&2
         fail "the $preset workflow failed in the kept project; the end of its log is above"

@@ -44,7 +44,7 @@ while (($# > 0)) && [[ "$1" != -- ]]; do
         launcher=(scripts/valgrind.sh) setup_options+=(--debuggers)
     else
         target="${1#--}"
-        setup_options+=($(target_field "$target" setup))
+        mapfile -t -O "${#setup_options[@]}" setup_options < <(target_field "$target" setup)
     fi
     shift
 done

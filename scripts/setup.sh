@@ -25,7 +25,7 @@ mapfile -t tests < <(target_field linux tests)
 tests+=("${x_server[@]}" "${watcher[@]}")
 options=(--tests --checks)
 for name in $(target_names); do
-    options+=($(target_field "$name" setup))
+    mapfile -t -O "${#options[@]}" options < <(target_field "$name" setup)
 done
 options+=(--editor --watch --debuggers)
 targets=()
@@ -45,7 +45,8 @@ for extra in "$@"; do
         targets+=("$target")
         # A cross build's compiler comes with its toolchain's row.
         toolchain="$(target_field "$target" toolchain)"
-        packages+=($(target_field "${toolchain:-$target}" compiler) $(target_field "$target" packages))
+        mapfile -t -O "${#packages[@]}" packages < <(target_field "${toolchain:-$target}" compiler
+            target_field "$target" packages)
         ;;
     *) packages+=("$extra") ;;
     esac

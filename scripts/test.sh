@@ -22,7 +22,7 @@ usage() {
     local names
     mapfile -t names < <(test_presets)
     echo "test: $1; use scripts/test.sh [PRESET | TARGET] [--raylib SOURCE_TREE_OR_PREFIX] [-DNAME=VALUE...]" \
-        "${names[*]:+with PRESET one of: ${names[*]},} and TARGET one of:" $(target_names) >&2
+        "${names[*]:+with PRESET one of: ${names[*]},} and TARGET one of: $(target_names | tr '\n' ' ' | sed 's/ $//')" >&2
     exit 2
 }
 preset=dev
@@ -86,7 +86,8 @@ if [[ -n "$raylib" ]]; then
 fi
 
 # A cross build needs its own tools, which its target's row names.
-setup_options=(--tests $(target_field "$(target_with presets "$preset")" setup))
+setup_options=(--tests)
+mapfile -t -O 1 setup_options < <(target_field "$(target_with presets "$preset")" setup)
 # cmake knows the presets; on a fresh machine it comes with setup.
 if command -v cmake >/dev/null; then
     check_preset

@@ -26,7 +26,7 @@ protected:
         for (const char* part : {"cmake", "source", "tests", "third_party"}) {
             fs::copy(fs::path(PROJECT_SOURCE_DIR) / part, source_ / part, fs::copy_options::recursive);
         }
-        for (const char* file : {"CMakeLists.txt", "CMakePresets.json"}) {
+        for (const char* file : {"CMakeLists.txt", "CMakePresets.json", "targets.txt"}) {
             fs::copy_file(fs::path(PROJECT_SOURCE_DIR) / file, source_ / file);
         }
     }

@@ -31,6 +31,7 @@ TEST_P(GameName, IsCheckedBeforeAnythingIsBuilt) {
     const fs::path source = scratch.path() / "game";
     fs::create_directories(source);
     fs::copy(fs::path(PROJECT_SOURCE_DIR) / "cmake", source / "cmake", fs::copy_options::recursive);
+    fs::copy_file(fs::path(PROJECT_SOURCE_DIR) / "targets.txt", source / "targets.txt");
     std::ostringstream top;
     top << std::ifstream(fs::path(PROJECT_SOURCE_DIR) / "CMakeLists.txt").rdbuf();
     // Whatever the game is called now.

@@ -62,7 +62,7 @@ fi
 
 # Adding an architecture changes what apt fetches and may install from then
 # on, for the whole system: that is the user's own decision.
-foreign="$(dpkg --print-foreign-architectures)"
+foreign="$(dpkg --print-foreign-architectures 2>/dev/null || true)"
 for target in "${targets[@]}"; do
     for architecture in $(target_field "$target" packages | sed -n 's/^[^:]*://p' | sort -u); do
         if grep -qx "$architecture" <<<"$foreign"; then

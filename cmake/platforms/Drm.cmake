@@ -6,7 +6,10 @@ include_guard(GLOBAL)
 
 include(platforms/Linux)
 
-set(RAYLIB_TARGET_ARGS -DPLATFORM=DRM)
+# raylib 3.5 keeps libdrm's path in its cache as DRM, the word its platform
+# checks compare with: the next configure of its build would then match no
+# platform and build for the desktop. The path is forgotten before each one.
+set(RAYLIB_TARGET_ARGS -DPLATFORM=DRM -UDRM)
 set(RAYLIB_WINDOWING "DRM and EGL, without GLFW")
 # raylib draws with OpenGL ES 2.0 there, its one level for DRM; no OpenGL level is asked of it.
 set(RAYLIB_OPENGL_VERSION "")

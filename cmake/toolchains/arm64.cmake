@@ -3,7 +3,7 @@
 # runs the result here under qemu-user (scripts/qemu-run.sh). raylib's DRM
 # platform builds with it too (the drm presets).
 include("${CMAKE_CURRENT_LIST_DIR}/../Targets.cmake")
-set(TARGET_PLATFORM arm64 CACHE STRING "The target this build is for, by its name in targets.txt")
+target_platform_default(arm64)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 

@@ -2,7 +2,7 @@
 # (NAME.html, with its NAME.js and NAME.wasm), and its tests run it in headless
 # Chromium and in Firefox.
 include("${CMAKE_CURRENT_LIST_DIR}/../Targets.cmake")
-set(TARGET_PLATFORM web CACHE STRING "The target this build is for, by its name in targets.txt")
+target_platform_default(web)
 set(_web_platform_file /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 if(NOT EXISTS "${_web_platform_file}")
   target_field(_web_packages web compiler)

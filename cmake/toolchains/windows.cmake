@@ -1,7 +1,7 @@
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 (posix threads),
 # and runs the result under wine.
 include("${CMAKE_CURRENT_LIST_DIR}/../Targets.cmake")
-set(TARGET_PLATFORM windows CACHE STRING "The target this build is for, by its name in targets.txt")
+target_platform_default(windows)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -9,7 +9,22 @@ include_guard(GLOBAL)
 include(ExternalProject)
 
 function(host_tests program)
-  include("${PROJECT_SOURCE_DIR}/tests/host/targets.cmake")
+  # Commands run once before and after the suite, and the environment all its tests run in.
+  set(setup "")
+  set(cleanup "")
+  set(environment "")
+  if(WIN32)
+    # The wine prefix is made before the tests, whose output must be the
+    # program's alone, and its desktop is held from before the first case to
+    # after the last.
+    set(wine_desktop "${PROJECT_SOURCE_DIR}/tests/host/wine-desktop.sh")
+    set(wine_desktop_pid "${CMAKE_BINARY_DIR}/wine-desktop.pid")
+    set(setup "${wine_desktop}" hold "${wine_desktop_pid}" "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    set(cleanup "${wine_desktop}" release "${wine_desktop_pid}")
+    # Each build directory's suite has a wine prefix, and so a desktop, of its
+    # own: suites of several clones or presets run at once.
+    set(environment "RAYLIB_STARTER_WINE_PREFIX=${CMAKE_BINARY_DIR}/wine")
+  endif()
   set(binary_dir "${CMAKE_BINARY_DIR}/host-tests")
   ExternalProject_Add(host_tests
     SOURCE_DIR "${PROJECT_SOURCE_DIR}/tests/host"
@@ -19,6 +34,7 @@ function(host_tests program)
       -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
       "-DAPP_PROGRAM=$<TARGET_FILE:${program}>"
       -DAPP_SYSTEM_NAME=${CMAKE_SYSTEM_NAME}
+      -DTARGET_PLATFORM=${TARGET_PLATFORM}
       "-DAPP_BUILD_DIR=${CMAKE_BINARY_DIR}"
       "-DRAYLIB_OPENGL_VERSION=${RAYLIB_OPENGL_VERSION}"
       "-DAPP_VERSION=${PROJECT_VERSION}"
@@ -27,10 +43,9 @@ function(host_tests program)
     # Cache entries keep lists and commands with arguments in one piece.
     CMAKE_CACHE_ARGS
       "-DAPP_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"
-      "-DAPP_TEST_FILTER:STRING=${HOST_TESTS_FILTER}"
-      "-DAPP_TEST_LABEL:STRING=${HOST_TESTS_LABEL}"
-      "-DAPP_TEST_FIXTURE:STRING=$<$<BOOL:${HOST_TESTS_SETUP}>:host_tests_setup>"
-      "-DAPP_TEST_ENVIRONMENT:STRING=${HOST_TESTS_ENVIRONMENT}"
+      "-DAPP_TEST_LABEL:STRING=${TARGET_PLATFORM}"
+      "-DAPP_TEST_FIXTURE:STRING=$<$<BOOL:${setup}>:host_tests_setup>"
+      "-DAPP_TEST_ENVIRONMENT:STRING=${environment}"
       "-DCMAKE_CXX_COMPILER_LAUNCHER:STRING=${CMAKE_CXX_COMPILER_LAUNCHER}"
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
@@ -46,16 +61,16 @@ function(host_tests program)
        "endif()\n")
   set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 
-  if(HOST_TESTS_SETUP)
-    add_test(NAME host_tests_setup COMMAND ${HOST_TESTS_SETUP})
-    set_tests_properties(host_tests_setup PROPERTIES FIXTURES_SETUP host_tests_setup LABELS "${HOST_TESTS_LABEL}"
-                                                     ENVIRONMENT "${HOST_TESTS_ENVIRONMENT}")
+  if(setup)
+    add_test(NAME host_tests_setup COMMAND ${setup})
+    set_tests_properties(host_tests_setup PROPERTIES FIXTURES_SETUP host_tests_setup LABELS "${TARGET_PLATFORM}"
+                                                     ENVIRONMENT "${environment}")
   endif()
-  if(HOST_TESTS_CLEANUP)
-    add_test(NAME host_tests_cleanup COMMAND ${HOST_TESTS_CLEANUP})
+  if(cleanup)
+    add_test(NAME host_tests_cleanup COMMAND ${cleanup})
     # Only the suite's first case needs the setup; the others need that
     # case (program_ends), so the cleanup follows them too.
     set_tests_properties(host_tests_cleanup PROPERTIES FIXTURES_CLEANUP "host_tests_setup;program_ends"
-                                                       LABELS "${HOST_TESTS_LABEL}" ENVIRONMENT "${HOST_TESTS_ENVIRONMENT}")
+                                                       LABELS "${TARGET_PLATFORM}" ENVIRONMENT "${environment}")
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 include_guard(GLOBAL)
 
 include(CheckIncludeFileCXX)
+include(Targets)
 
 # bundled_glfw says whether raylib builds its bundled GLFW.
 function(raylib_require_desktop_packages bundled_glfw)
@@ -12,35 +13,33 @@ function(raylib_require_desktop_packages bundled_glfw)
     return()
   endif()
 
-  set(needed "GL/gl.h=libgl-dev")
+  set(headers GL/gl.h)
   if(bundled_glfw)
     # raylib then builds its bundled GLFW, which needs the X11 headers itself.
-    list(APPEND needed
-         "X11/Xlib.h=libx11-dev"
-         "X11/extensions/Xrandr.h=libxrandr-dev"
-         "X11/extensions/Xinerama.h=libxinerama-dev"
-         "X11/Xcursor/Xcursor.h=libxcursor-dev"
-         "X11/extensions/XInput2.h=libxi-dev")
+    list(APPEND headers X11/Xlib.h X11/extensions/Xrandr.h X11/extensions/Xinerama.h X11/Xcursor/Xcursor.h
+         X11/extensions/XInput2.h)
   endif()
 
   set(CMAKE_REQUIRED_QUIET ON)
   set(missing "")
-  foreach(entry IN LISTS needed)
-    string(REPLACE "=" ";" entry "${entry}")
-    list(GET entry 0 header)
-    list(GET entry 1 package)
+  foreach(header IN LISTS headers)
     string(MAKE_C_IDENTIFIER "HAVE_${header}" found)
     check_include_file_cxx("${header}" ${found})
     if(NOT ${found})
-      list(APPEND missing ${package})
+      list(APPEND missing ${header})
       # Forget the miss, so that the next configure looks again once the package is installed.
       unset(${found} CACHE)
     endif()
   endforeach()
 
   if(missing)
-    list(JOIN missing " " packages)
-    message(FATAL_ERROR "raylib's desktop build needs X11 and OpenGL development headers that are missing.\n"
+    # The development packages of this machine's row (targets.txt) hold them.
+    target_field(packages linux packages)
+    list(FILTER packages INCLUDE REGEX "-dev$")
+    list(JOIN packages " " packages)
+    list(JOIN missing ", " missing)
+    message(FATAL_ERROR "raylib's desktop build needs X11 and OpenGL development headers that are missing "
+                        "(${missing}).\n"
                         "Install them with: apt-get install --no-install-recommends ${packages}\n"
                         "(or run scripts/setup.sh, which installs everything this project needs)")
   endif()

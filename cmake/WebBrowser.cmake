@@ -8,8 +8,12 @@ function(web_browser_require)
   find_program(WEB_CHROMIUM_EXECUTABLE NAMES chromium-headless-shell chromium)
   find_program(NPM_EXECUTABLE npm)
   if(NOT WEB_CHROMIUM_EXECUTABLE OR NOT WEB_NODE_EXECUTABLE OR NOT NPM_EXECUTABLE)
+    # The web target's row in targets.txt names its browsers.
+    include(Targets)
+    target_field(packages web packages)
+    list(JOIN packages " " packages)
     message(FATAL_ERROR "The web tests need Chromium, node and npm. Install them with: "
-                        "apt-get install --no-install-recommends chromium-headless-shell npm (or run scripts/setup.sh --web), "
+                        "apt-get install --no-install-recommends ${packages} npm (or run scripts/setup.sh --web), "
                         "or configure with -DBUILD_TESTING=OFF.")
   endif()
 

@@ -14,9 +14,38 @@ fresh_systems_lanes=()
 # The longest first, so that the lanes end together.
 fresh_systems_jobs=(root-13 root-12 arm64-12 user-13 user-12)
 
+# The commands that set up and test each cross target (targets.txt) in a
+# fresh system, or build one that has no suite here, joined with &&: those
+# whose packages are of this machine's architecture (native) or of another
+# (foreign).
+fresh_systems_targets() {
+    local kind="$1" target preset commands=()
+    source scripts/targets.sh
+    for target in $(target_names); do
+        [[ -n "$(target_field "$target" setup)" ]] || continue
+        if target_field "$target" packages | grep -q ':'; then
+            [[ "$kind" == foreign ]] || continue
+        else
+            [[ "$kind" == native ]] || continue
+        fi
+        preset="$(target_field "$target" test)"
+        if [[ -n "$preset" ]]; then
+            commands+=("scripts/test.sh $target")
+        else
+            commands+=("scripts/setup.sh $(target_field "$target" setup) && scripts/build.sh $(target_field "$target" presets | sed -n 1p)")
+        fi
+    done
+    local joined="" command
+    for command in "${commands[@]}"; do
+        joined+="${joined:+ && }$command"
+    done
+    echo "$joined"
+}
+
 # One job: its fresh systems, with its output and its status kept under its name.
 fresh_systems_job() {
-    local cross="scripts/test.sh windows && scripts/test.sh web"
+    local cross
+    cross="$(fresh_systems_targets native)"
     local sources args=()
     sources="$(realpath -m ../shared/third-party)"
     case "$1" in
@@ -35,8 +64,9 @@ fresh_systems_job() {
         ;;
     # The quick start's two commands as a user, on a system of its own.
     user-*) args=(--as user "${1#user-}") ;;
-    # The arm64 setup the docs give: the suite under qemu and the archive.
-    arm64-12) args=(--as root --command "dpkg --add-architecture arm64 && apt-get update -qq && scripts/test.sh arm64 && cmake --build --preset arm64 --target package" 12) ;;
+    # The arm64 setup the docs give, for the targets with arm64 packages: the
+    # suite under qemu and the archive, and the builds that cannot run here.
+    arm64-12) args=(--as root --command "dpkg --add-architecture arm64 && apt-get update -qq && $(fresh_systems_targets foreign) && cmake --build --preset arm64 --target package" 12) ;;
     esac
     local status=0
     proof/fresh-debian.sh "${args[@]}" >"$fresh_systems_logs/$1.log" 2>&1 || status=$?

@@ -3,7 +3,8 @@
 # commit under test, proof/ is deleted, the README is replaced by one line and
 # the game is renamed, as a user's first edits would; then the docs check
 # passes, every target configures, builds and passes its suite with its
-# presets alone, and the program, its archives and its page carry the new name.
+# presets alone (one with no suite here is built), and the program, its
+# archives and its page carry the new name.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 name=my_game
@@ -27,22 +28,21 @@ say "proof/ deleted, README.md replaced by one line, the game renamed to $name"
 # The pages a game keeps name nothing that went with proof/.
 scripts/docs-check.sh || fail "the docs name what is gone with proof/; the check's findings are above"
 
-# Each target as a user runs it: its configure, build and test presets, one after the other.
-for preset in dev windows arm64 web; do
+# Each target as a user runs it, from its row in targets.txt: its setup, then
+# its workflow preset, which configures, builds and runs its suite, or only
+# builds a target that has no suite here.
+source scripts/targets.sh
+for target in $(target_names); do
+    preset="$(target_field "$target" test)"
+    preset="${preset:-$(target_field "$target" presets | sed -n 1p)}"
     start=$SECONDS
-    case "$preset" in
-    windows) scripts/setup.sh --tests --windows ;;
-    arm64) scripts/setup.sh --tests --arm64 ;;
-    web) scripts/setup.sh --tests --web ;;
-    *) scripts/setup.sh --tests ;;
-    esac
-    {
-        cmake --preset "$preset" && cmake --build --preset "$preset" && ctest --preset "$preset"
-    } >"$work/$preset.log" 2>&1 || {
+    mapfile -t setup < <(target_field "$target" setup)
+    scripts/setup.sh --tests "${setup[@]}"
+    cmake --workflow --preset "$preset" >"$work/$preset.log" 2>&1 || {
         tail -n 60 "$work/$preset.log" | sed 's/^/  /' >&2
-        fail "the $preset presets failed in the kept project; the end of its log is above"
+        fail "the $preset workflow failed in the kept project; the end of its log is above"
     }
-    say "$preset: configured, built and tested with its presets in $((SECONDS - start)) s"
+    say "$target: the $preset workflow passed in $((SECONDS - start)) s"
 done
 
 [[ "$(readlink "build/dev/program")" == "$name" ]] || fail "build/dev/program does not lead to $name"

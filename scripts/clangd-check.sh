@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opens the project's sources in clangd as an editor would, with each build
-# named (default: dev, windows and web) as the one the editor follows
+# named (default: each target's everyday preset, the first in its row of
+# targets.txt) as the one the editor follows
 # (scripts/editor.sh), and the arguments .vscode/settings.json gives clangd:
 # the build's own sources and every header, and the tests, which .clangd
 # sends to the host build's database on every target. clangd parses the
@@ -21,7 +22,10 @@ source scripts/compile-database.sh
 
 presets=("$@")
 if ((${#presets[@]} == 0)); then
-    presets=(dev windows web)
+    source scripts/targets.sh
+    for target in $(target_names); do
+        presets+=("$(target_field "$target" presets | sed -n 1p)")
+    done
 fi
 
 # clangd 14 crashes in some code actions and misreads cross compilers' headers.

@@ -3,48 +3,64 @@
 # [-- ARGUMENTS...], with the program's own arguments after --. Only the
 # program writes to standard output: everything else goes to standard error.
 # Without a display the program runs under a private Xvfb.
-# TARGET --windows is the Windows build, run under wine; --arm64, the 64-bit
-# Arm Linux build, run under qemu; --valgrind, the dev build under valgrind's
-# memcheck (scripts/valgrind.sh). --web builds the web page instead, as the
-# quick build for edit and reload (web-dev), and serves it on loopback until
-# Ctrl-C. --watch rebuilds and restarts it on each saved change
-# (scripts/watch.sh), until Ctrl-C.
+# TARGET is a target's name in targets.txt, as scripts/test.sh takes it
+# (--NAME works too): windows is the Windows build, run under wine; arm64,
+# the 64-bit Arm Linux build, run under qemu; web builds the web page
+# instead, as the quick build for edit and reload (web-dev), and serves it on
+# loopback until Ctrl-C. --valgrind runs the dev build under valgrind's
+# memcheck (scripts/valgrind.sh). --watch rebuilds and restarts it on each
+# saved change (scripts/watch.sh), until Ctrl-C.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/targets.sh
 
-preset=dev
+mapfile -t names < <(target_names)
 setup_options=()
 launcher=()
 watch=false
-target=""
+target=linux
+chosen=""
 # A mistyped option would otherwise run the Linux program with it as an argument.
 refuse() {
-    echo "run: $1; use scripts/run.sh [--watch] [--windows | --arm64 | --web | --valgrind] [-- ARGUMENTS...]," \
+    echo "run: $1; use scripts/run.sh [--watch] [$(printf '%s | ' "${names[@]}")--valgrind] [-- ARGUMENTS...]," \
         "with the program's own arguments after --" >&2
     exit 2
 }
 while (($# > 0)) && [[ "$1" != -- ]]; do
-    case "$1" in
-    --watch) setup_options+=(--watch) watch=true ;;
-    --windows | --arm64 | --web | --valgrind)
-        if [[ -n "$target" ]]; then
-            refuse "one target at a time, so not \"$1\" as well"
-        fi
-        target="$1"
-        case "$1" in
-        --windows) preset=windows launcher=(scripts/wine-run.sh) setup_options+=(--windows) ;;
-        --arm64) preset=arm64 launcher=(scripts/qemu-run.sh) setup_options+=(--arm64) ;;
-        --web) preset=web-dev setup_options+=(--web) ;;
-        --valgrind) launcher=(scripts/valgrind.sh) setup_options+=(--debuggers) ;;
-        esac
-        ;;
-    *) refuse "unknown argument \"$1\"" ;;
-    esac
+    if [[ "$1" == --watch ]]; then
+        setup_options+=(--watch) watch=true
+        shift
+        continue
+    fi
+    if [[ "$1" != --valgrind && " ${names[*]} " != *" ${1#--} "* ]]; then
+        refuse "unknown argument \"$1\""
+    fi
+    if [[ -n "$chosen" ]]; then
+        refuse "one target at a time, so not \"$1\" as well"
+    fi
+    chosen="$1"
+    if [[ "$1" == --valgrind ]]; then
+        launcher=(scripts/valgrind.sh) setup_options+=(--debuggers)
+    else
+        target="${1#--}"
+        mapfile -t -O "${#setup_options[@]}" setup_options < <(target_field "$target" setup)
+    fi
     shift
 done
 if (($# > 0)); then
     shift
+fi
+preset="$(target_field "$target" run)"
+if [[ -z "$preset" ]]; then
+    echo "run: the $target build cannot run on this machine (targets.txt gives it no run preset);" \
+        "scripts/build.sh $(target_field "$target" presets | sed -n 1p) builds it" >&2
+    exit 2
+fi
+# A page is served; any other program runs under its target's launcher, if it has one.
+server="$(target_field "$target" server)"
+if [[ "$chosen" != --valgrind && -z "$server" ]]; then
+    mapfile -t launcher < <(target_field "$target" launcher)
 fi
 
 scripts/setup.sh "${setup_options[@]}" >&2
@@ -60,11 +76,11 @@ if $watch; then
     exec scripts/watch.sh "$preset" "${launcher[@]}" -- "$@"
 fi
 program="$(readlink -f "build/$preset/program")"
-if [[ "$preset" == web-dev ]]; then
-    echo "run: serving the quick build of the page (web-dev: unoptimised, quick to rebuild after an edit;" \
-        "reload the page after scripts/build.sh web-dev, or let scripts/run.sh --watch --web do both on each save);" \
+if [[ -n "$server" ]]; then
+    echo "run: serving the quick build of the page ($preset: unoptimised, quick to rebuild after an edit;" \
+        "reload the page after scripts/build.sh $preset, or let scripts/run.sh --watch $target do both on each save);" \
         "the page to publish is the web preset's, optimised" >&2
-    exec node scripts/web/serve.js build/web-dev "$(basename "$program")"
+    exec node "$server" "build/$preset" "$(basename "$program")"
 fi
 program=("${launcher[@]}" "$program")
 

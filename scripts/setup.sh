@@ -3,10 +3,10 @@
 # and those of the named extras:
 #   --tests   the test suite
 #   --checks  the test suite and the tools of scripts/check.sh
-#   --windows the Windows cross build (mingw-w64) and wine to run it
-#   --web     the web build and its browser tests
-#   --arm64   the 64-bit Arm Linux cross build and qemu to run it; it needs
-#             apt's arm64 architecture, which setup names but never adds
+#   --TARGET  a target's build and what runs it here, with TARGET's setup
+#             option in targets.txt (such as --windows, --web or --arm64);
+#             one whose packages are of another architecture, such as arm64,
+#             needs it added to apt, which setup names but never adds
 #   --editor  a clangd that works with every build (Debian 12's default clangd 14 crashes)
 #   --watch   the file watcher of scripts/run.sh --watch
 #   --debuggers gdb, for scripts/gdb.sh, and valgrind, for scripts/valgrind.sh,
@@ -16,31 +16,37 @@
 # to run instead, and nothing is installed.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/targets.sh"
 
-packages=(g++ cmake ninja-build pkg-config ccache libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev
-    libgl-dev libglfw3-dev)
-x_server=(xvfb libgl1-mesa-dri)
+mapfile -t packages < <(target_field linux packages)
+mapfile -t x_server < <(target_field linux display)
 watcher=(inotify-tools)
-tests=("${x_server[@]}" "${watcher[@]}" xtrace libgtest-dev)
+mapfile -t tests < <(target_field linux tests)
+tests+=("${x_server[@]}" "${watcher[@]}")
+options=(--tests --checks)
+for name in $(target_names); do
+    mapfile -t -O "${#options[@]}" options < <(target_field "$name" setup)
+done
+options+=(--editor --watch --debuggers)
+targets=()
 for extra in "$@"; do
     case "$extra" in
     --tests) packages+=("${tests[@]}") ;;
     --checks) packages+=("${tests[@]}" clang-format clang-tidy-19 cppcheck git parallel) ;;
-    --windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine icoutils) ;;
-    --web) packages+=(emscripten chromium-headless-shell firefox-esr) ;;
-    --arm64)
-        packages+=(g++-aarch64-linux-gnu gcc-aarch64-linux-gnu qemu-user-static libx11-dev:arm64 libxrandr-dev:arm64
-            libxinerama-dev:arm64 libxcursor-dev:arm64 libxi-dev:arm64 libgl-dev:arm64 libgl1-mesa-dri:arm64
-            libasound2:arm64 libpulse0:arm64)
-        arm64=true
-        ;;
     --editor) packages+=(clangd-19 parallel) ;;
     --watch) packages+=("${watcher[@]}") ;;
     --debuggers) packages+=(gdb valgrind jq) ;;
     -*)
-        echo "setup: unknown option $extra (use --tests, --checks, --windows, --web, --arm64, --editor, --watch or" \
-            "--debuggers, or name packages)" >&2
-        exit 2
+        target="$(target_with setup "$extra")"
+        if [[ -z "$target" ]]; then
+            echo "setup: unknown option $extra (use ${options[*]}, or name packages)" >&2
+            exit 2
+        fi
+        targets+=("$target")
+        # A cross build's compiler comes with its toolchain's row.
+        toolchain="$(target_field "$target" toolchain)"
+        mapfile -t -O "${#packages[@]}" packages < <(target_field "${toolchain:-$target}" compiler
+            target_field "$target" packages)
         ;;
     *) packages+=("$extra") ;;
     esac
@@ -56,21 +62,28 @@ fi
 
 # Adding an architecture changes what apt fetches and may install from then
 # on, for the whole system: that is the user's own decision.
-if [[ "${arm64:-false}" == true ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    how="run" sudo=""
-    if ((EUID != 0)); then
-        if command -v sudo >/dev/null; then
-            sudo="sudo "
-        else
-            how="as root, run"
+foreign="$(dpkg --print-foreign-architectures 2>/dev/null || true)"
+for target in "${targets[@]}"; do
+    for architecture in $(target_field "$target" packages | sed -n 's/^[^:]*://p' | sort -u); do
+        if grep -qx "$architecture" <<<"$foreign"; then
+            continue
         fi
-    fi
-    echo "setup: the arm64 build needs Debian's arm64 libraries, which apt installs only once the arm64" >&2
-    echo "  architecture is added. That changes this system: apt then also reads arm64 package lists on" >&2
-    echo "  every update and can install arm64 packages. To add it, $how this, then run setup again:" >&2
-    echo "  ${sudo}dpkg --add-architecture arm64 && ${sudo}apt-get update" >&2
-    exit 1
-fi
+        how="run" sudo=""
+        if ((EUID != 0)); then
+            if command -v sudo >/dev/null; then
+                sudo="sudo "
+            else
+                how="as root, run"
+            fi
+        fi
+        echo "setup: the $target build needs Debian's $architecture libraries, which apt installs only once the" \
+            "$architecture" >&2
+        echo "  architecture is added. That changes this system: apt then also reads $architecture package lists on" >&2
+        echo "  every update and can install $architecture packages. To add it, $how this, then run setup again:" >&2
+        echo "  ${sudo}dpkg --add-architecture $architecture && ${sudo}apt-get update" >&2
+        exit 1
+    done
+done
 
 # One query for all: a package dpkg has never heard of is simply not listed.
 # Packages of another architecture than this machine's keep its name.

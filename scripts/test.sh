@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the tests with the named test preset (default:
-# dev). Each test starts its own X server, so no display is needed; the web
-# preset's tests start their own browsers, Chromium headless and Firefox in a
-# window on the tests' X server. All of it goes to standard error, ending
-# with ctest's summary.
+# dev), or with the test preset of the target named in targets.txt, as
+# scripts/run.sh takes it (--NAME works too). Each test starts its own X
+# server, so no display is needed; the web preset's tests start their own
+# browsers, Chromium headless and Firefox in a window on the tests' X server. All of it goes to standard error, ending with ctest's summary.
 # --raylib PATH runs them against the raylib at PATH: a source tree, or the
 # prefix of an installed raylib; its build goes to build/<preset>-raylib-<name>.
 # Arguments of the form -DNAME=VALUE are passed on to the configure.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/targets.sh
 
 # The test presets' names, once cmake is there to list them.
 test_presets() {
@@ -20,8 +21,8 @@ test_presets() {
 usage() {
     local names
     mapfile -t names < <(test_presets)
-    echo "test: $1; use scripts/test.sh [PRESET] [--raylib SOURCE_TREE_OR_PREFIX] [-DNAME=VALUE...]" \
-        "${names[*]:+with PRESET one of: ${names[*]}}" >&2
+    echo "test: $1; use scripts/test.sh [PRESET | TARGET] [--raylib SOURCE_TREE_OR_PREFIX] [-DNAME=VALUE...]" \
+        "${names[*]:+with PRESET one of: ${names[*]},} and TARGET one of: $(target_names | tr '\n' ' ' | sed 's/ $//')" >&2
     exit 2
 }
 preset=dev
@@ -38,11 +39,22 @@ while (($# > 0)); do
         configure+=("$1")
         shift
         ;;
-    -*) usage "unknown option $1" ;;
-    *)
-        preset="$1"
+    --*) [[ -n "$(target_field "${1#--}" presets)" ]] || usage "unknown option $1" ;&
+    [!-]*)
+        preset="${1#--}"
+        # A target's name stands for its test preset.
+        if [[ -n "$(target_field "$preset" presets)" ]]; then
+            target="$preset"
+            preset="$(target_field "$target" test)"
+            if [[ -z "$preset" ]]; then
+                echo "test: the $target build has no suite on this machine (targets.txt gives it no test preset);" \
+                    "scripts/build.sh $(target_field "$target" presets | sed -n 1p) builds it" >&2
+                exit 2
+            fi
+        fi
         shift
         ;;
+    *) usage "unknown option $1" ;;
     esac
 done
 
@@ -73,13 +85,9 @@ if [[ -n "$raylib" ]]; then
     export RAYLIB_STARTER_BUILD_SUFFIX
 fi
 
+# A cross build needs its own tools, which its target's row names.
 setup_options=(--tests)
-# A cross build needs its own tools: mingw-w64 and wine, Emscripten and a headless Chromium, or an arm64 compiler and qemu.
-case "$preset" in
-windows | windows-ci) setup_options+=(--windows) ;;
-arm64 | arm64-ci) setup_options+=(--arm64) ;;
-web | web-ci) setup_options+=(--web) ;;
-esac
+mapfile -t -O 1 setup_options < <(target_field "$(target_with presets "$preset")" setup)
 # cmake knows the presets; on a fresh machine it comes with setup.
 if command -v cmake >/dev/null; then
     check_preset

@@ -11,46 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/copied_project.hpp"
 #include "support/process.hpp"
 
 namespace apptest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A copy of the project, so that the link a configure makes is the copy's own.
-class CopiedProject : public testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directories(source_);
-        for (const char* part : {"cmake", "source", "tests", "third_party"}) {
-            fs::copy(fs::path(PROJECT_SOURCE_DIR) / part, source_ / part, fs::copy_options::recursive);
-        }
-        for (const char* file : {"CMakeLists.txt", "CMakePresets.json"}) {
-            fs::copy_file(fs::path(PROJECT_SOURCE_DIR) / file, source_ / file);
-        }
-    }
-
-    [[nodiscard]] Outcome configure(const std::vector<std::string>& options) const {
-        Launch launch;
-        launch.command = {CMAKE_PATH,
-                          "-G",
-                          CMAKE_GENERATOR_NAME,
-                          "-S",
-                          source_.string(),
-                          "-B",
-                          build_.string(),
-                          "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
-                          std::string("-DRAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR};
-        launch.command.insert(launch.command.end(), options.begin(), options.end());
-        launch.own_bound = tool_bound;
-        return run(launch);
-    }
-
-    const TempDirectory scratch_;
-    const fs::path source_ = scratch_.path() / "project";
-    const fs::path build_ = scratch_.path() / "build";
-};
 
 const std::vector<std::string> run_sh_first = {"-DBUILD_TESTING=OFF", "-DTESTS_IN_COMPILE_DATABASE=ON"};
 

@@ -34,6 +34,7 @@ TEST_P(GameName, IsCheckedBeforeAnythingIsBuilt) {
     for (const char* part : {"cmake", "scripts"}) {
         fs::copy(fs::path(PROJECT_SOURCE_DIR) / part, source / part, fs::copy_options::recursive);
     }
+    fs::copy_file(fs::path(PROJECT_SOURCE_DIR) / "targets.txt", source / "targets.txt");
     std::ostringstream top;
     top << std::ifstream(fs::path(PROJECT_SOURCE_DIR) / "CMakeLists.txt").rdbuf();
     // Whatever the game is called now.

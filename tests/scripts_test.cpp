@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "placeholder.hpp"
@@ -47,6 +49,7 @@ protected:
         fs::create_directories(bin_);
         fs::copy(fs::path(SOURCE_DIR) / "scripts", root_ / "scripts");
         fs::copy_file(fs::path(SOURCE_DIR) / "CMakePresets.json", root_ / "CMakePresets.json");
+        fs::copy_file(fs::path(SOURCE_DIR) / "targets.txt", root_ / "targets.txt");
         for (const char* tool : {"bash", "dirname", "sort",       "comm",   "sed",    "grep",   "find", "mkdir",
                                  "tail", "cat",     "apt-config", "mktemp", "seq",    "sleep",  "rm",   "readlink",
                                  "awk",  "flock",   "realpath",   "tr",     "setsid", "setpriv"}) {
@@ -192,14 +195,77 @@ private:
     fs::path calls_ = scratch_.path() / "calls.log";
 };
 
-// The test presets, as cmake --list-presets gave them at configure.
-std::vector<std::string> test_presets() {
+// Presets of one kind, as cmake --list-presets gave them at configure.
+std::vector<std::string> presets_of(const char* listed) {
     std::vector<std::string> presets;
-    std::istringstream names(TEST_PRESETS);
+    std::istringstream names(listed);
     for (std::string name; std::getline(names, name, ',');) {
         presets.push_back(name);
     }
     return presets;
+}
+
+std::vector<std::string> test_presets() { return presets_of(TEST_PRESETS); }
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// targets.txt: each target's fields, each field's values in order.
+using Row = std::map<std::string, std::vector<std::string>>;
+std::vector<std::pair<std::string, Row>> target_rows() {
+    std::vector<std::pair<std::string, Row>> rows;
+    for (const std::string& line : lines_of(read_file(std::string(SOURCE_DIR) + "/targets.txt"))) {
+        std::istringstream words(line);
+        std::string target;
+        std::string field;
+        if (!(words >> target >> field) || target.front() == '#') {
+            continue;
+        }
+        if (rows.empty() || rows.back().first != target) {
+            rows.emplace_back(target, Row{});
+        }
+        std::vector<std::string>& values = rows.back().second[field];
+        for (std::string value; words >> value;) {
+            values.push_back(value);
+        }
+    }
+    return rows;
+}
+
+// Each preset a row names is there, of the kind it is named as; each
+// configure preset is one target's; and each target has a workflow.
+TEST(Targets, RowsAndPresetsNameTheSamePresets) {
+    const std::vector<std::string> configure = presets_of(CONFIGURE_PRESETS);
+    const std::vector<std::string> test = test_presets();
+    const std::vector<std::string> workflow = presets_of(WORKFLOW_PRESETS);
+    std::map<std::string, std::string> owner;
+    const auto rows = target_rows();
+    ASSERT_FALSE(rows.empty());
+    for (const auto& [target, row] : rows) {
+        SCOPED_TRACE(target);
+        const std::vector<std::string>& presets =
+            row.count("presets") > 0 ? row.at("presets") : std::vector<std::string>{};
+        ASSERT_FALSE(presets.empty()) << "a row names its presets";
+        for (const std::string& preset : presets) {
+            EXPECT_TRUE(contains(configure, preset)) << preset << " is no configure preset";
+            EXPECT_TRUE(owner.emplace(preset, target).second) << preset << " is " << owner[preset] << "'s too";
+        }
+        for (const char* field : {"run", "test", "ci"}) {
+            if (row.count(field) > 0) {
+                ASSERT_EQ(row.at(field).size(), 1U) << field;
+                EXPECT_TRUE(contains(presets, row.at(field).front())) << field << " names another target's preset";
+            }
+        }
+        const std::string everyday = row.count("test") > 0 ? row.at("test").front() : presets.front();
+        if (row.count("test") > 0) {
+            EXPECT_TRUE(contains(test, everyday)) << everyday << " is no test preset";
+        }
+        EXPECT_TRUE(contains(workflow, everyday)) << everyday << " has no workflow preset";
+    }
+    for (const std::string& preset : configure) {
+        EXPECT_EQ(owner.count(preset), 1U) << preset << " is in no target's row";
+    }
 }
 
 TEST(Presets, IncludeTheDefault) {
@@ -279,15 +345,21 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
         const char* report;  // a pattern for standard error
     };
     const std::string usage =
-        "; use scripts/run.sh \\[--watch\\] \\[--windows \\| --arm64 \\| --web \\| --valgrind\\] "
+        "; use scripts/run.sh \\[--watch\\] \\[linux \\| ([a-z0-9-]+ \\| )*--valgrind\\] "
         "\\[-- ARGUMENTS...\\], with the program's own arguments after --\n";
     const std::string refused = "run: unknown argument \"[^\"]+\"" + usage;
     const std::string two_targets = "run: one target at a time, so not \"--windows\" as well" + usage;
+    const std::string cannot_run =
+        "run: the drm build cannot run on this machine \\(targets.txt gives it no run preset\\); "
+        "scripts/build.sh drm builds it\n";
     for (const Case& run_case :
          {Case{{"--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
+          Case{{"linux", "--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
+          Case{{"--linux", "--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
           Case{{"--wndows"}, 2, refused.c_str()}, Case{{"an-argument"}, 2, refused.c_str()},
           Case{{"--watch", "--wndows"}, 2, refused.c_str()}, Case{{"--web", "--windows"}, 2, two_targets.c_str()},
-          Case{{"--valgrind", "--windows"}, 2, two_targets.c_str()}}) {
+          Case{{"web", "--windows"}, 2, two_targets.c_str()}, Case{{"--valgrind", "--windows"}, 2, two_targets.c_str()},
+          Case{{"drm"}, 2, cannot_run.c_str()}}) {
         std::vector<std::string> command{"scripts/run.sh"};
         command.insert(command.end(), run_case.arguments.begin(), run_case.arguments.end());
         SCOPED_TRACE(command.back());
@@ -453,15 +525,44 @@ TEST_F(Scripts, BuildShConfiguresAgainABuildOlderThanThePresets) {
     }
 }
 
-TEST_F(Scripts, TestShRefusesAnUnknownOptionNamingThePresets) {
-    const Outcome outcome = run_script({"scripts/test.sh", "--windows"});
+TEST_F(Scripts, TestShRefusesAnUnknownOptionNamingThePresetsAndTargets) {
+    const Outcome outcome = run_script({"scripts/test.sh", "--wndows"});
 
     EXPECT_EQ(outcome.exit_code, 2);
     const std::regex report(
-        "test: unknown option --windows; use scripts/test.sh \\[PRESET\\] .* with PRESET one of: "
-        "dev( [a-z0-9-]+)*\n");
+        "test: unknown option --wndows; use scripts/test.sh \\[PRESET \\| TARGET\\] .* with PRESET one of: "
+        "dev( [a-z0-9-]+)*, and TARGET one of: linux( [a-z0-9-]+)*\n");
     EXPECT_TRUE(std::regex_match(outcome.err, report)) << outcome.err;
     EXPECT_EQ(calls().find("dpkg-query"), std::string::npos) << "setup ran:\n" << calls();
+}
+
+// The word that picks a target for scripts/run.sh picks its suite here, in
+// either form; a target with no suite on this machine is refused before any setup.
+TEST_F(Scripts, TestShTakesATargetsNameAsRunShDoes) {
+    struct Case {
+        const char* argument;
+        const char* preset;  // the test preset run, or none
+    };
+    for (const Case& name_case : {Case{"linux", "dev"}, Case{"--linux", "dev"}, Case{"windows", "windows"},
+                                  Case{"--windows", "windows"}, Case{"--web", "web"}, Case{"drm", nullptr}}) {
+        SCOPED_TRACE(name_case.argument);
+        fs::remove(scratch() / "calls.log");
+
+        const Outcome outcome = run_script({"scripts/test.sh", name_case.argument});
+
+        EXPECT_EQ(outcome.out, "");
+        if (name_case.preset != nullptr) {
+            EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+            EXPECT_NE(calls().find(std::string("ctest --preset ") + name_case.preset + "\n"), std::string::npos)
+                << calls();
+        } else {
+            EXPECT_EQ(outcome.exit_code, 2);
+            EXPECT_EQ(outcome.err,
+                      "test: the drm build has no suite on this machine (targets.txt gives it no test preset); "
+                      "scripts/build.sh drm builds it\n");
+            EXPECT_EQ(calls().find("dpkg-query"), std::string::npos) << "setup ran:\n" << calls();
+        }
+    }
 }
 
 // Two runs in one build folder: the second says whose run it waits for, and
@@ -611,6 +712,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Adding an architecture to apt changes the user's system: setup names the
 // commands that do it and leaves the system as it is.
+// Each target whose packages are arm64 ones: the arm64 build and raylib's DRM build.
 TEST_F(Scripts, SetupForArm64NamesTheArchitectureItNeedsWithoutAddingIt) {
     struct Case {
         const char* name;
@@ -618,25 +720,29 @@ TEST_F(Scripts, SetupForArm64NamesTheArchitectureItNeedsWithoutAddingIt) {
         const char* how;
         const char* command;
     };
-    for (const Case& user :
-         {Case{"with sudo", true, "run", "sudo dpkg --add-architecture arm64 && sudo apt-get update"},
-          Case{"without sudo", false, "as root, run", "dpkg --add-architecture arm64 && apt-get update"}}) {
-        SCOPED_TRACE(user.name);
-        fs::remove(scratch() / "bin" / "sudo");
-        if (user.sudo) {
-            stand_in("sudo", "exec \"$@\"\n");
+    for (const char* target : {"arm64", "drm"}) {
+        for (const Case& user :
+             {Case{"with sudo", true, "run", "sudo dpkg --add-architecture arm64 && sudo apt-get update"},
+              Case{"without sudo", false, "as root, run", "dpkg --add-architecture arm64 && apt-get update"}}) {
+            SCOPED_TRACE(std::string(target) + ", " + user.name);
+            fs::remove(scratch() / "bin" / "sudo");
+            if (user.sudo) {
+                stand_in("sudo", "exec \"$@\"\n");
+            }
+
+            const Outcome outcome = run_script({"scripts/setup.sh", std::string("--") + target},
+                                               {"FOREIGN_ARCHITECTURES=i386", "MISSING=libx11-dev:arm64"}, true);
+
+            EXPECT_EQ(outcome.exit_code, 1);
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(outcome.err,
+                      "setup: the " + std::string(target) +
+                          " build needs Debian's arm64 libraries, which apt installs only once the arm64\n"
+                          "  architecture is added. That changes this system: apt then also reads arm64 package "
+                          "lists on\n"
+                          "  every update and can install arm64 packages. To add it, " +
+                          user.how + " this, then run setup again:\n  " + user.command + "\n");
         }
-
-        const Outcome outcome = run_script({"scripts/setup.sh", "--arm64"},
-                                           {"FOREIGN_ARCHITECTURES=i386", "MISSING=libx11-dev:arm64"}, true);
-
-        EXPECT_EQ(outcome.exit_code, 1);
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err,
-                  "setup: the arm64 build needs Debian's arm64 libraries, which apt installs only once the arm64\n"
-                  "  architecture is added. That changes this system: apt then also reads arm64 package lists on\n"
-                  "  every update and can install arm64 packages. To add it, " +
-                      std::string(user.how) + " this, then run setup again:\n  " + user.command + "\n");
     }
 }
 

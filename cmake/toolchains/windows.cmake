@@ -1,12 +1,16 @@
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 (posix threads),
 # and runs the result under wine.
+include("${CMAKE_CURRENT_LIST_DIR}/../Targets.cmake")
+target_platform_default(windows)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 find_program(MINGW_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 if(NOT MINGW_CXX_COMPILER)
+  target_field(packages windows compiler)
+  list(JOIN packages " " packages)
   message(FATAL_ERROR "The Windows build needs mingw-w64, which is missing. Install it with: "
-                      "apt-get install --no-install-recommends g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix\n"
+                      "apt-get install --no-install-recommends ${packages}\n"
                       "(or run scripts/setup.sh --windows, which also installs wine to run the program)")
 endif()
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -18,4 +22,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run.sh")
+target_field(launcher windows launcher)
+get_filename_component(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../${launcher}" ABSOLUTE)

@@ -57,7 +57,15 @@ function extraArgs() {
   return (process.env.WEB_BROWSER_ARGS || '').split(' ').filter(Boolean);
 }
 
-function executable(names, install) {
+// The Debian packages of the web target's row in targets.txt.
+function webPackages() {
+  return fs.readFileSync(path.join(__dirname, '..', '..', 'targets.txt'), 'utf8').split('\n')
+    .map((line) => line.trim().split(/\s+/))
+    .filter((fields) => fields[0] === 'web' && fields[1] === 'packages')
+    .flatMap((fields) => fields.slice(2));
+}
+
+function executable(names) {
   if (process.env.WEB_BROWSER) {
     return process.env.WEB_BROWSER;
   }
@@ -69,8 +77,10 @@ function executable(names, install) {
       }
     }
   }
-  throw new Error(`no ${names.join(' or ')} found: install it with: apt-get install --no-install-recommends ${install} `
-    + '(or run scripts/setup.sh --web)');
+  // The browser's package is named as its first program is.
+  const install = webPackages().filter((name) => names.includes(name));
+  throw new Error(`no ${names.join(' or ')} found: install it with: apt-get install --no-install-recommends `
+    + `${(install.length > 0 ? install : webPackages()).join(' ')} (or run scripts/setup.sh --web)`);
 }
 
 // What differs between the browsers: how each is started, and how a page is
@@ -80,7 +90,7 @@ const browsers = {
   // Debian's headless shell, or its full Chromium.
   chromium: {
     launch: () => driverModule('playwright-core').chromium.launch({
-      executablePath: executable(['chromium-headless-shell', 'chromium'], 'chromium-headless-shell'),
+      executablePath: executable(['chromium-headless-shell', 'chromium']),
       // Chromium's sandbox cannot run as root; everyone else keeps it.
       chromiumSandbox: process.getuid() !== 0,
       // WebGL without a GPU, and no traffic of the browser's own.
@@ -114,7 +124,7 @@ const browsers = {
   firefox: {
     launch: () => driverModule('puppeteer-core').launch({
       browser: 'firefox',
-      executablePath: executable(['firefox-esr', 'firefox'], 'firefox-esr'),
+      executablePath: executable(['firefox-esr', 'firefox']),
       headless: false,
       args: extraArgs(),
       // A command Firefox never answers fails within a test's time, not after puppeteer's 180 s.

@@ -8,7 +8,7 @@
 #     (a glob must match something);
 #   - a script run there (scripts/NAME.sh, or NAME.sh alone) that is not
 #     there, or given an --option that no case pattern or test (==, =, !=)
-#     of the script takes;
+#     of the script takes, nor targets.txt for a script that reads it;
 #   - a preset that `cmake --list-presets=all` does not list, named after
 #     --preset, as "the `NAME` preset", or given to a script whose usage
 #     takes PRESET (but for the word after an option, its value);
@@ -28,6 +28,7 @@
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/targets.sh
 
 # Names passed on to raylib's own configure: raylib's platform, its bundled
 # GLFW's window systems, and the project's list of them for one target.
@@ -178,6 +179,12 @@ script_file() {
 takes_option() {
     local code
     code="$(grep -v '^[[:space:]]*#' "$1")"
+    # The scripts that read targets.txt take each target as --NAME, and setup each row's setup option.
+    if grep -qE '^[[:space:]]*source .*/targets\.sh"?$' <<<"$code" &&
+        { [[ " $(target_names | sed 's/^/--/' | tr '\n' ' ') " == *" $2 "* ]] ||
+            awk '$2 == "setup"' "$targets_file" | grep -qw -- "$2"; }; then
+        return 0
+    fi
     grep -qE -- "(^[[:space:]]*\(?|[[:space:]|])$2[[:space:]]*[|)]|[=!]=?[[:space:]]*\"?$2\"?([[:space:]]|\$)" <<<"$code"
 }
 

@@ -9,9 +9,14 @@ set -euo pipefail
 # The server's own exit status, on being stopped, is not the command's. The
 # cleanup knows its folder's name before the folder is made, so that a
 # signal in between leaves nothing behind. A name in use is not ours to remove.
-work="${TMPDIR:-/tmp}/with-xvfb.$$.$RANDOM$RANDOM" xvfb_pid=""
-trap 'if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+# bash runs no EXIT trap when a signal ends it, so until the command runs, a
+# Ctrl+C or SIGTERM ends the script through exit, which does; the server is
+# this shell's job from its fork on, before its pid is in a variable.
+work="${TMPDIR:-/tmp}/with-xvfb.$$.$RANDOM$RANDOM"
+trap 'servers="$(jobs -p)"; if [[ -n "$servers" ]]; then kill $servers 2>/dev/null || true; wait 2>/dev/null || true; fi
       rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 if ! mkdir -m 0700 "$work"; then
     trap - EXIT
     echo "with-xvfb: cannot make the folder $work" >&2

@@ -23,6 +23,11 @@ function sentence(page, id) {
   return found ? found[1] : `(no sentence "${id}" in ${page})`;
 }
 
+// A run of the launcher, from the browser's start to its close, that lasts
+// longer has hung; tests/web/CMakeLists.txt gives the test room beyond it to
+// say so, with what the launcher wrote.
+const runBound = 90000;
+
 function runPage(command, { webgl = true, fromFile = false }) {
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'page-test-'));
   try {
@@ -40,9 +45,10 @@ function runPage(command, { webgl = true, fromFile = false }) {
         ...(fromFile ? { WEB_FROM_FILE: '1' } : {}),
       },
       encoding: 'utf8',
-      timeout: 90000,
+      timeout: runBound,
     });
-    assert.ok(fs.existsSync(report), `the launcher wrote no report (status ${run.status}):\n${run.stderr}`);
+    const ended = run.error?.code === 'ETIMEDOUT' ? `still running after ${runBound / 1000} s` : `status ${run.status}`;
+    assert.ok(fs.existsSync(report), `the launcher wrote no report (${ended}):\n${run.stderr}`);
     return { ...JSON.parse(fs.readFileSync(report, 'utf8')), status: run.status };
   } finally {
     fs.rmSync(directory, { recursive: true, force: true });

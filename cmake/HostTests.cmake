@@ -40,6 +40,7 @@ function(host_tests program)
       "-DAPP_VERSION=${PROJECT_VERSION}"
       "-DAPP_ICON=${GAME_ICON}"
       "-DAPP_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}"
+      -DTESTS_BUILD_VARIANTS=${TESTS_BUILD_VARIANTS}
     # Cache entries keep lists and commands with arguments in one piece.
     CMAKE_CACHE_ARGS
       "-DAPP_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"

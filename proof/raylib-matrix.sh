@@ -26,7 +26,8 @@ leg() {
     local name="$1" start=$SECONDS
     shift
     say "the suite against $name"
-    scripts/test.sh ci "$@"
+    # The cases that build the project again as another form of it do not depend on raylib: CI ran them.
+    scripts/test.sh ci -DTESTS_BUILD_VARIANTS=OFF "$@"
     say "the suite passed against $name in $((SECONDS - start)) s"
 }
 leg "raylib 6.0 installed, found as a CMake package, with the Wayland tests" --raylib "$cache/installed" \

@@ -16,10 +16,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 suffixes=("" -beside)
 # Set up, built and passed alone first; the second is only built. Then the two start together.
-if ! scripts/test.sh "$preset" >"$work/alone.log" 2>&1 ||
-    ! RAYLIB_STARTER_BUILD_SUFFIX=-beside scripts/build.sh "$preset" -DBUILD_TESTING=ON >>"$work/alone.log" 2>&1; then
+# CI ran the suite alone just before. Here, without the cases that build the
+# project again as another form of it, which test nothing of two at once.
+variants=-DTESTS_BUILD_VARIANTS=OFF
+if ! scripts/build.sh "$preset" -DBUILD_TESTING=ON "$variants" >"$work/alone.log" 2>&1 ||
+    ! RAYLIB_STARTER_BUILD_SUFFIX=-beside scripts/build.sh "$preset" -DBUILD_TESTING=ON "$variants" >>"$work/alone.log" 2>&1; then
     tail -n 60 "$work/alone.log"
-    say "the $preset suite failed alone, or its second build did; the end of the log is above"
+    say "a $preset build failed; the end of the log is above"
     exit 1
 fi
 start=$SECONDS

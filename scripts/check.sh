@@ -36,7 +36,8 @@ cppcheck --std=c++17 --language=c++ -I build/ci/_deps/raylib/install/include \
     --error-exitcode=1 --quiet source/
 
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-scripts/test.sh sanitize
+# The cases that build the project again as another form of it run in the hardened build's suite.
+scripts/test.sh sanitize -DTESTS_BUILD_VARIANTS=OFF
 
 step "the dev program under valgrind's memcheck: no leak, no memory error"
 # With its tests, which scripts/clangd-check.sh expects of the dev build.

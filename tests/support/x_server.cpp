@@ -198,6 +198,12 @@ void ask_windows_to_close(const std::string& display_name) {
         return;
     }
     XSetErrorHandler(ignore_error);
+    // The server may end meanwhile, as the script that started it stops it:
+    // Xlib would then end the whole test program. The display is dead then,
+    // and the calls below return at once.
+    XSetIOErrorHandler([](Display*) { return 0; });
+    XSetIOErrorExitHandler(
+        display, [](Display*, void*) {}, nullptr);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
     Window root = 0;

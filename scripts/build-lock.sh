@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build or test: one run at a time in a build
 # folder. A second run says which process holds it and waits for it, rather
 # than failing half-way with errors about files the first is writing.

@@ -56,7 +56,7 @@ for preset in "${presets[@]}"; do
     echo "clang-tidy: $preset: ${units[*]}" >&2
     # A file a job, on every core; each one's findings are printed whole, in order.
     if ! parallel --will-cite --quote --keep-order --group \
-        "$clang_tidy" -p "build/$preset" --quiet "${arguments[@]}" {} ::: "${units[@]}" \
+        "$clang_tidy" -p "build/$preset" --quiet "${arguments[@]}" '{}' ::: "${units[@]}" \
         2> >(grep -v ' warnings generated\.$' >&2); then
         echo "clang-tidy: $preset: the findings above" >&2
         failures=$((failures + 1))

@@ -115,7 +115,7 @@ for preset in "${presets[@]}"; do
     # Every file at once, as many as there are cores; each one's report is printed whole, in order.
     status=0
     PARALLEL_SHELL=bash parallel --will-cite --keep-order --group --colsep '\t' \
-        check_file "$preset" {1} {2} {3} <<<"$jobs" || status=$?
+        check_file "$preset" '{1}' '{2}' '{3}' <<<"$jobs" || status=$?
     failures=$((failures + status))
 done
 # Every source belongs to a build checked, each platform's own file to its target's.

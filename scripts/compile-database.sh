@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that read a build's compile_commands.json and check its files.
 
 # The project's own files a database compiles, one a line, from the top of the tree.

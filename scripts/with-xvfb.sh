@@ -13,8 +13,8 @@ set -euo pipefail
 # Ctrl+C or SIGTERM ends the script through exit, which does; the server is
 # this shell's job from its fork on, before its pid is in a variable.
 work="${TMPDIR:-/tmp}/with-xvfb.$$.$RANDOM$RANDOM"
-trap 'servers="$(jobs -p)"; if [[ -n "$servers" ]]; then kill $servers 2>/dev/null || true; wait 2>/dev/null || true; fi
-      rm -rf "$work"' EXIT
+# shellcheck disable=SC2046 # one word a job
+trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 if ! mkdir -m 0700 "$work"; then

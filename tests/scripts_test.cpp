@@ -19,6 +19,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -628,17 +629,31 @@ TEST_F(Scripts, ATestProgramEndedByCtrlCLeavesNothingBehind) {
     const Outcome outcome = run(launch);
 
     EXPECT_EQ(outcome.out, "130\n") << "the test program did not end by the signal\n" << outcome.err;
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(temporary)) {
-        left.push_back(entry.path().filename().string());
+    // What the run left: its files, and its processes, with the commands they run. A
+    // private Xvfb has a session of its own and ends on its parent's end, so
+    // it may take a moment longer than the test program; one still there
+    // after that is left behind.
+    const auto leftovers = [&temporary] {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(temporary)) {
+            left.push_back(entry.path().filename().string());
+        }
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string environment = read_file((entry.path() / "environ").string());
+            if (environment.find("TMPDIR=" + temporary.string() + '\0') != std::string::npos) {
+                left.push_back("process " + entry.path().filename().string() + ": " +
+                               read_file((entry.path() / "cmdline").string()));
+            }
+        }
+        return left;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::vector<std::string> left = leftovers();
+    while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left = leftovers();
     }
     EXPECT_EQ(left, std::vector<std::string>{});
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string environment = read_file((entry.path() / "environ").string());
-        EXPECT_EQ(environment.find("TMPDIR=" + temporary.string() + '\0'), std::string::npos)
-            << "process " << entry.path().filename()
-            << " is still running: " << read_file((entry.path() / "cmdline").string());
-    }
 }
 
 enum class Lists : std::uint8_t { Empty, Fresh, Stale };

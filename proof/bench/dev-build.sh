@@ -4,21 +4,36 @@
 # small game's CPU work under each build's flags, raylib's among them. The
 # runs alternate, so that the machine's drift falls on both alike. Prints
 # the figures and writes them to the dev build's section of
-# proof/bench/RESULTS.md.
+# proof/bench/RESULTS.md. Each --flags adds, in the same runs, a dev build
+# whose own code is compiled with those flags in place of the preset's.
 #
-# Usage: proof/bench/dev-build.sh [--runs N]
+# Usage: proof/bench/dev-build.sh [--runs N] [--flags FLAGS]...
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 source proof/bench/common.sh
-case "$#:${1:-}" in
-0:) runs=12 ;;
-2:--runs) runs="$2" ;;
-*) echo "usage: proof/bench/dev-build.sh [--runs N]" >&2; exit 2 ;;
-esac
+usage() { echo "usage: proof/bench/dev-build.sh [--runs N] [--flags FLAGS]..." >&2; exit 2; }
+arguments=("$@")
+runs=12
+candidates=()
+while (($#)); do
+    (($# >= 2)) || usage
+    case "$1" in
+    --runs) runs="$2" ;;
+    --flags) candidates+=("$2") ;;
+    *) usage ;;
+    esac
+    shift 2
+done
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
+# The command as the results show it.
+invocation="proof/bench/dev-build.sh --runs $runs"
+for flags in "${candidates[@]}"; do
+    invocation+=" --flags \"$flags\""
+done
 scripts/setup.sh "${bench_packages[@]}"
-# Both builds run under one private X server, whatever display there is.
-[[ -n "${BENCH_UNDER_XVFB:-}" ]] || exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --runs "$runs"
+# All builds run under one private X server, whatever display there is.
+[[ -n "${BENCH_UNDER_XVFB:-}" ]] || exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" "${arguments[@]}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -30,25 +45,39 @@ flags_of() {
     echo "\`$(sed -n "s/^CMAKE_CXX_FLAGS_${type^^}:[A-Z]*=//p" "$cache")\`, raylib $(sed -n 's/^RAYLIB_BUILD_TYPE:[A-Z]*=//p' "$cache")"
 }
 
-for preset in dev release; do
-    log "building the frame workload with the $preset preset"
-    { with_floor cmake --preset "$preset" -B "$work/$preset" && cmake --build "$work/$preset" --target frame_workload; } \
-        >"$work/build-$preset.log" 2>&1 || { cat "$work/build-$preset.log" >&2; exit 1; }
+# A build's folder under $work, the preset it is made with and any options on top.
+build() {
+    local name="$1" preset="$2"
+    shift 2
+    log "building the frame workload as $name"
+    { with_floor cmake --preset "$preset" -B "$work/$name" "$@" && cmake --build "$work/$name" --target frame_workload; } \
+        >"$work/build-$name.log" 2>&1 || { cat "$work/build-$name.log" >&2; exit 1; }
+}
+build dev dev
+build release release
+builds=(dev release)
+for i in "${!candidates[@]}"; do
+    build "candidate-$i" dev "-DCMAKE_CXX_FLAGS_DEBUG=${candidates[i]}"
+    builds+=("candidate-$i")
 done
 
 log "frame loop: $runs runs of each, alternating"
 for run in $(seq "$runs"); do
-    order=(dev release)
+    order=("${builds[@]}")
     if ((run % 2 == 0)); then
-        order=(release dev)
+        order=()
+        for name in "${builds[@]}"; do
+            order=("$name" "${order[@]}")
+        done
     fi
-    for preset in "${order[@]}"; do
-        "$work/$preset/bench/frame_workload" 2>>"$work/runs.log" >>"$work/$preset.ms" ||
+    for name in "${order[@]}"; do
+        "$work/$name/bench/frame_workload" 2>>"$work/runs.log" >>"$work/$name.ms" ||
             { cat "$work/runs.log" >&2; exit 1; }
     done
 done
-dev_ms="$(median <"$work/dev.ms" | awk '{ printf "%.1f", $1 }')"
-release_ms="$(median <"$work/release.ms" | awk '{ printf "%.1f", $1 }')"
+median_of() { median <"$work/$1.ms" | awk '{ printf "%.1f", $1 }'; }
+dev_ms="$(median_of dev)"
+release_ms="$(median_of release)"
 run_ratio="$(ratio "$dev_ms" "$release_ms")"
 
 # The figures and flags of the run before this one, as it recorded them.
@@ -63,7 +92,7 @@ section="$work/section.md"
 {
     echo "$heading"
     echo
-    echo "$(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD), with \`proof/bench/dev-build.sh --runs $runs\`;"
+    echo "$(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD), with \`$invocation\`;"
     echo "the frames of \`proof/bench/frame_workload.cpp\` (particles moved with raymath, an all-pairs distance"
     echo "test, a pixel drawn for each), timed inside the program, on a private Xvfb."
     echo
@@ -74,6 +103,22 @@ section="$work/section.md"
     echo "| Frame loop, median of $runs runs | $dev_ms ms | $release_ms ms | $run_ratio | ≤ 1.5 | $(verdict "$run_ratio" 1.5) |"
     echo
     echo "Runs in ms, dev: $(paste -sd ' ' "$work/dev.ms"); release: $(paste -sd ' ' "$work/release.ms")."
+    if ((${#candidates[@]})); then
+        echo
+        echo "The game's own code at other flags (\`--flags\`), raylib as in dev, in the same runs:"
+        echo
+        echo "| Game's flags | Frame loop, median of $runs runs | Ratio to release | Target | |"
+        echo "| --- | --- | --- | --- | --- |"
+        for i in "${!candidates[@]}"; do
+            candidate_ms="$(median_of "candidate-$i")"
+            candidate_ratio="$(ratio "$candidate_ms" "$release_ms")"
+            echo "| \`${candidates[i]}\` | $candidate_ms ms | $candidate_ratio | ≤ 1.5 | $(verdict "$candidate_ratio" 1.5) |"
+        done
+        echo
+        for i in "${!candidates[@]}"; do
+            echo "Runs in ms, \`${candidates[i]}\`: $(paste -sd ' ' "$work/candidate-$i.ms")."
+        done
+    fi
     if [[ -n "$last_run" ]]; then
         echo
         echo "The last run recorded before this one: $last_run."

@@ -211,6 +211,9 @@ TEST_P(StartedAsExplorerDoes, OpensAConsoleWindowOnlyAsAConsoleProgram) {
     start.command = launcher;
     start.command.insert(start.command.end(), {"start", "/wait", "/unix", program});
     start.display = server.display();
+    // Closing the console window ends the program, before its own window is
+    // open on a loaded machine; a user closes the game's window.
+    start.close_once_titled = placeholder::window_title;
     const TracedRun traced = run_traced(server, start);
     std::string windows = "top-level windows:";
     int game_windows = 0;

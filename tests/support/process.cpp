@@ -262,7 +262,7 @@ Outcome run(const Launch& launch) {
         } else if (now >= next_close) {
             for (const std::string& display :
                  launch.close_on ? std::vector{*launch.close_on} : displays_of_group(pid)) {
-                ask_windows_to_close(display);
+                ask_windows_to_close(display, launch.close_once_titled);
             }
             next_close = now + std::chrono::milliseconds(500);
         }

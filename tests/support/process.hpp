@@ -50,6 +50,10 @@ struct Launch {
     // they are still open a while after its start, as its user would; when
     // unset, each display that the processes the child started are on.
     std::optional<std::string> close_on;
+    // The title of the window whose opening the request waits for, when the
+    // program has others that a close would end it by, as wine's console
+    // window ends a console program.
+    std::string close_once_titled;
     std::vector<std::string> environment;  // NAME=value entries set on top of the sealed environment
     // A bound of the run's own in place of the table's shared one, for a
     // build tool, whose time is the machine's load rather than the program's.

@@ -192,7 +192,7 @@ bool takes_close_request(Display* display, Window window, Atom delete_window) {
 
 }  // namespace
 
-void ask_windows_to_close(const std::string& display_name) {
+void ask_windows_to_close(const std::string& display_name, const std::string& once_titled) {
     Display* display = XOpenDisplay(display_name.c_str());
     if (display == nullptr) {
         return;
@@ -211,7 +211,14 @@ void ask_windows_to_close(const std::string& display_name) {
     Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count; ++i) {
+        const bool titled_there =
+            once_titled.empty() || std::any_of(children, children + count, [&](Window window) {
+                char* name = nullptr;
+                const bool titled = XFetchName(display, window, &name) != 0 && name != nullptr && once_titled == name;
+                XFree(name);
+                return titled;
+            });
+        for (unsigned int i = 0; titled_there && i < count; ++i) {
             if (!takes_close_request(display, children[i], delete_window)) {
                 continue;
             }

@@ -58,7 +58,10 @@ PY
 
 for preset in dev sanitize windows-ci web-ci arm64-ci; do
     step "the $preset suite"
-    scripts/test.sh "$preset"
+    # The game's other forms (its DRM build, its Windows GUI program) are the dev and Windows suites' cases.
+    variants=()
+    [[ "$preset" != sanitize ]] || variants=(-DTESTS_BUILD_VARIANTS=OFF)
+    scripts/test.sh "$preset" "${variants[@]}"
 done
 
 # raylib's log says which file it read; a frame loop runs until it is stopped.

@@ -36,7 +36,9 @@ cppcheck --std=c++17 --language=c++ -I build/ci/_deps/raylib/install/include \
     --error-exitcode=1 --quiet source/
 
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-# The cases that build the project again as another form of it run in the hardened build's suite.
+# The cases that build the project again as another form of it (the DRM
+# target, the Windows GUI program) are the dev suite's, scripts/test.sh's:
+# they test the build, which neither the sanitizers nor the hardening change.
 scripts/test.sh sanitize -DTESTS_BUILD_VARIANTS=OFF
 
 step "the dev program under valgrind's memcheck: no leak, no memory error"
@@ -45,4 +47,4 @@ scripts/build.sh dev -DBUILD_TESTING=ON
 scripts/run.sh --valgrind
 
 step "tests, with the hardening of the release build"
-scripts/test.sh ci
+scripts/test.sh ci -DTESTS_BUILD_VARIANTS=OFF

@@ -38,7 +38,11 @@ for target in $(target_names); do
     start=$SECONDS
     mapfile -t setup < <(target_field "$target" setup)
     scripts/setup.sh --tests "${setup[@]}"
-    cmake --workflow --preset "$preset" >"$work/$preset.log" 2>&1 || {
+    # The cases that build the project again as another form of it are CI's
+    # own suites'; the workflow keeps what its first configure sets.
+    {
+        cmake --preset "$preset" -DTESTS_BUILD_VARIANTS=OFF && cmake --workflow --preset "$preset"
+    } >"$work/$preset.log" 2>&1 || {
         tail -n 60 "$work/$preset.log" | sed 's/^/  /' >&2
         fail "the $preset workflow failed in the kept project; the end of its log is above"
     }

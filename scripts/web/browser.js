@@ -223,7 +223,9 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
       seen.pageErrors.push(String(error));
       pageFailed();
     });
-    await page.goto(address);
+    // The page's own progress is awaited below, not its load event, which a
+    // busy Firefox can hold back past the navigation's bound.
+    await page.goto(address, { waitUntil: 'domcontentloaded' });
     const exited = waitFor(() => document.body && document.body.dataset.exitStatus !== undefined, timeout);
     // Emscripten's runtime keeps the frame loop the program handed the browser: in
     // its MainLoop object since 3.1.5x (Debian 13), in Browser.mainLoop before.
@@ -239,7 +241,7 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
     Object.assign(seen, await page.evaluate(() => window.__seen));
     seen.text = await page.evaluate(() => document.body.innerText);
     if (ended === 'looping') {
-      await page.goto('about:blank');
+      await page.goto('about:blank', { waitUntil: 'domcontentloaded' });
       seen.left = true;
     }
     if (ended === 'exited') {

@@ -43,15 +43,20 @@ TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
     EXPECT_EQ(outcome.out, placeholder::console_line + "\n");
 }
 
+// The build's install, as cmake --install makes it, into the folder.
+void install_into(const fs::path& prefix) {
+    Launch install;
+    install.command = {CMAKE_PATH, "--install", BUILD_DIR, "--prefix", prefix.string()};
+    install.own_bound = tool_bound;
+    const Outcome installed = run(install);
+    ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
+}
+
 // The game's own notice, and raylib's wherever the tree ships a raylib
 // built here; an installed raylib's notice is its package's.
 TEST(Install, TreeCarriesTheNoticesOfWhatItHolds) {
     const TempDirectory scratch;
-    Launch install;
-    install.command = {CMAKE_PATH, "--install", BUILD_DIR, "--prefix", scratch.path().string()};
-    install.own_bound = tool_bound;
-    const Outcome installed = run(install);
-    ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
+    ASSERT_NO_FATAL_FAILURE(install_into(scratch.path()));
 
     const fs::path licenses = scratch.path() / "licenses";
     EXPECT_TRUE(fs::is_regular_file(licenses / (fs::path(APP_PATH).filename().string() + ".txt")))
@@ -71,11 +76,7 @@ TEST(Install, TreeCarriesTheNoticesOfWhatItHolds) {
 // tree is where a desktop looks for them (~/.local or /usr/local).
 TEST(Install, TreePutsTheGameInADesktopsMenu) {
     const TempDirectory scratch;
-    Launch install;
-    install.command = {CMAKE_PATH, "--install", BUILD_DIR, "--prefix", scratch.path().string()};
-    install.own_bound = tool_bound;
-    const Outcome installed = run(install);
-    ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
+    ASSERT_NO_FATAL_FAILURE(install_into(scratch.path()));
 
     const std::string name = fs::path(APP_PATH).filename().string();
     const std::string entry = read_file((scratch.path() / "share" / "applications" / (name + ".desktop")).string());

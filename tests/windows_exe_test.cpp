@@ -211,9 +211,13 @@ TEST_P(StartedAsExplorerDoes, OpensAConsoleWindowOnlyAsAConsoleProgram) {
     start.command = launcher;
     start.command.insert(start.command.end(), {"start", "/wait", "/unix", program});
     start.display = server.display();
-    // Closing the console window ends the program, before its own window is
-    // open on a loaded machine; a user closes the game's window.
-    start.close_once_titled = placeholder::window_title;
+    // Closing either window ends the program, so the request waits for the
+    // game's window and, for a console program, for its console's: on a
+    // loaded machine either may come first.
+    start.close_once = {placeholder::window_title, linked.console_window};
+    // Three starts of wine and the game, each slowed by a loaded machine:
+    // each has the table's bound to itself.
+    start.own_bound = table_bound;
     const TracedRun traced = run_traced(server, start);
     std::string windows = "top-level windows:";
     int game_windows = 0;
@@ -238,6 +242,8 @@ TEST_P(StartedAsExplorerDoes, OpensAConsoleWindowOnlyAsAConsoleProgram) {
     Launch redirected = start;
     redirected.command = launcher;
     redirected.command.push_back(program);
+    // Started from a shell, it has no console window.
+    redirected.close_once.another_shown = false;
     const Outcome outcome = run(redirected);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(outcome.out, placeholder::console_line + "\n");

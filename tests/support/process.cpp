@@ -262,7 +262,7 @@ Outcome run(const Launch& launch) {
         } else if (now >= next_close) {
             for (const std::string& display :
                  launch.close_on ? std::vector{*launch.close_on} : displays_of_group(pid)) {
-                ask_windows_to_close(display, launch.close_once_titled);
+                ask_windows_to_close(display, launch.close_once);
             }
             next_close = now + std::chrono::milliseconds(500);
         }

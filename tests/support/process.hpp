@@ -37,6 +37,14 @@ private:
     std::filesystem::path path_;
 };
 
+// What the request to close waits for, when the program has other windows
+// that a close would end it by, as wine's console window ends a console
+// program: a request before they are all there ends it with one never seen.
+struct CloseOnce {
+    std::string titled;          // a window of this title is there, when one is named
+    bool another_shown = false;  // and a window of another title, with a class, is shown
+};
+
 // The child sees the test's environment sealed off from the user's desktop:
 // no display of any kind but the one given, an empty runtime directory of
 // its own, so that it can reach no Wayland compositor, and no sound server:
@@ -50,10 +58,7 @@ struct Launch {
     // they are still open a while after its start, as its user would; when
     // unset, each display that the processes the child started are on.
     std::optional<std::string> close_on;
-    // The title of the window whose opening the request waits for, when the
-    // program has others that a close would end it by, as wine's console
-    // window ends a console program.
-    std::string close_once_titled;
+    CloseOnce close_once;
     std::vector<std::string> environment;  // NAME=value entries set on top of the sealed environment
     // A bound of the run's own in place of the table's shared one, for a
     // build tool, whose time is the machine's load rather than the program's.

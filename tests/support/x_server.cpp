@@ -1,6 +1,7 @@
 #include "x_server.hpp"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -192,7 +193,7 @@ bool takes_close_request(Display* display, Window window, Atom delete_window) {
 
 }  // namespace
 
-void ask_windows_to_close(const std::string& display_name, const std::string& once_titled) {
+void ask_windows_to_close(const std::string& display_name, const CloseOnce& once) {
     Display* display = XOpenDisplay(display_name.c_str());
     if (display == nullptr) {
         return;
@@ -211,14 +212,28 @@ void ask_windows_to_close(const std::string& display_name, const std::string& on
     Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-        const bool titled_there =
-            once_titled.empty() || std::any_of(children, children + count, [&](Window window) {
-                char* name = nullptr;
-                const bool titled = XFetchName(display, window, &name) != 0 && name != nullptr && once_titled == name;
-                XFree(name);
-                return titled;
-            });
-        for (unsigned int i = 0; titled_there && i < count; ++i) {
+        const auto titled = [&](Window window) {
+            char* name = nullptr;
+            const bool named = XFetchName(display, window, &name) != 0 && name != nullptr && once.titled == name;
+            XFree(name);
+            return named;
+        };
+        const auto shown_with_class = [&](Window window) {
+            XWindowAttributes attributes{};
+            XClassHint hint{};
+            if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable ||
+                XGetClassHint(display, window, &hint) == 0) {
+                return false;
+            }
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            return true;
+        };
+        const bool there = (once.titled.empty() || std::any_of(children, children + count, titled)) &&
+                           (!once.another_shown || std::any_of(children, children + count, [&](Window window) {
+                               return !titled(window) && shown_with_class(window);
+                           }));
+        for (unsigned int i = 0; there && i < count; ++i) {
             if (!takes_close_request(display, children[i], delete_window)) {
                 continue;
             }

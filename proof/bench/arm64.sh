@@ -9,11 +9,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 source proof/bench/common.sh
-case "$#:${1:-}" in
-0:) runs=40 ;;
-2:--runs) runs="$2" ;;
-*) echo "usage: proof/bench/arm64.sh [--runs N]" >&2; exit 2 ;;
-esac
+runs="$(count_option --runs 40 "$@")"
 scripts/setup.sh --arm64 "${bench_packages[@]}"
 # Both programs run under one private X server, whatever display there is.
 [[ -n "${BENCH_UNDER_XVFB:-}" ]] || exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --runs "$runs"

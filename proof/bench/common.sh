@@ -5,6 +5,22 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "missed" }'; }
 log() { echo "bench: $*" >&2; }
+# The count that a benchmark's one option gives, or its default; any other
+# arguments end the benchmark with its usage:
+#   runs="$(count_option --runs 10 "$@")"
+count_option() {
+    local name="$1" default="$2"
+    shift 2
+    case "$#:${1:-}" in
+    0:) echo "$default" ;;
+    "2:$name") if [[ "$2" =~ ^[1-9][0-9]*$ ]]; then echo "$2"; else count_usage "$name"; fi ;;
+    *) count_usage "$name" ;;
+    esac
+}
+count_usage() {
+    echo "usage: ${0#"$PWD/"} [$1 N]" >&2
+    exit 2
+}
 # What the benchmarks run on and measure with.
 bench_packages=(xvfb libgl1-mesa-dri hyperfine jq git time)
 # Runs a configure of the project with the reference program added and no tests.

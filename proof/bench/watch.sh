@@ -13,15 +13,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root="$PWD"
 
-runs=10
-while (($# > 0)); do
-    case "$1" in
-    --runs) runs="$2"; shift 2 ;;
-    *) echo "bench: unknown option $1 (use --runs N)" >&2; exit 2 ;;
-    esac
-done
-
 source proof/bench/common.sh
+runs="$(count_option --runs 10 "$@")"
 scripts/setup.sh --web --watch "${bench_packages[@]}"
 
 work="$(mktemp -d)"

@@ -13,11 +13,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 source proof/bench/common.sh
-case "$#:${1:-}" in
-0:) runs=8 ;;
-2:--runs) runs="$2" ;;
-*) echo "usage: proof/bench/web-levels.sh [--runs N]" >&2; exit 2 ;;
-esac
+runs="$(count_option --runs 8 "$@")"
 scripts/setup.sh --web "${bench_packages[@]}"
 
 work="$(mktemp -d)"

@@ -15,15 +15,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root="$PWD"
 
-loads=15
-while (($# > 0)); do
-    case "$1" in
-    --loads) loads="$2"; shift 2 ;;
-    *) echo "bench: unknown option $1 (use --loads N)" >&2; exit 2 ;;
-    esac
-done
-
 source proof/bench/common.sh
+loads="$(count_option --loads 15 "$@")"
 scripts/setup.sh --web "${bench_packages[@]}"
 
 work="$(mktemp -d)"

@@ -11,15 +11,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root="$PWD"
 
-runs=60
-while (($# > 0)); do
-    case "$1" in
-    --runs) runs="$2"; shift 2 ;;
-    *) echo "bench: unknown option $1 (use --runs N)" >&2; exit 2 ;;
-    esac
-done
-
 source proof/bench/common.sh
+runs="$(count_option --runs 60 "$@")"
 scripts/setup.sh --windows "${bench_packages[@]}"
 if [[ -z "${BENCH_UNDER_XVFB:-}" ]]; then
     exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" --runs "$runs"

@@ -1,7 +1,8 @@
 // What editors read after a configure: scripts/run.sh's first one keeps the
 // tests in the compile database and out of the build, or says that it
 // leaves them out, and a cross build never takes the compile_commands.json
-// link, so the editor follows a target only when someone chooses it.
+// link, so the editor follows a target only when someone chooses it. A
+// preset's configure after run.sh's builds the tests again.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,24 @@ TEST_F(CopiedProject, ACrossBuildConfiguredFirstMakesNoLink) {
     ASSERT_EQ(configured.exit_code, 0) << configured.err;
     EXPECT_FALSE(fs::is_symlink(source_ / "compile_commands.json"))
         << "linked to " << fs::read_symlink(source_ / "compile_commands.json");
+}
+
+// `cmake --workflow --preset dev` after the quick start configures as below:
+// the tests that run.sh left off are built again.
+TEST_F(CopiedProject, APresetsConfigureAfterRunShsBuildsTheTestsAgain) {
+    const auto configure_dev = [&](const std::vector<std::string>& options) {
+        Launch launch;
+        launch.command = {CMAKE_PATH, "-S", source_.string(), "--preset",
+                          "dev",      "-B", build_.string(),  std::string("-DRAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR};
+        launch.command.insert(launch.command.end(), options.begin(), options.end());
+        launch.own_bound = tool_bound;
+        return run(launch);
+    };
+    const Outcome first = configure_dev(run_sh_first);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const Outcome again = configure_dev({});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_NE(read_file(build_ / "CMakeCache.txt").find("\nBUILD_TESTING:BOOL=ON\n"), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 # Configures and builds a preset, with everything on standard error. The build
 # is configured when it has none yet, when CMakePresets.json changed since, so
 # that it takes the presets' new settings, or when a -DNAME=VALUE argument
-# differs from its cache. Configure's status lines go to build/<preset>/configure.log,
+# differs from its cache; it keeps its tests in or out, unless an argument says. Configure's status lines go to build/<preset>/configure.log,
 # so that only its notes, warnings and errors show; ninja's progress line
 # shows only on a terminal, and a build with nothing to do prints nothing.
 #
@@ -27,9 +27,17 @@ needs_configure() {
     return 1
 }
 
-if needs_configure "$@"; then
+# A build keeps its tests in or out when it is configured again, as run.sh
+# or test.sh left it, unless asked: the presets ask for them.
+options=("$@")
+if [[ -f "$dir/CMakeCache.txt" ]] && ! printf '%s\n' "$@" | grep -q '^-DBUILD_TESTING[:=]'; then
+    testing="$(sed -n 's/^BUILD_TESTING:[A-Z]*=//p' "$dir/CMakeCache.txt")"
+    [[ -z "$testing" ]] || options+=("-DBUILD_TESTING=$testing")
+fi
+
+if needs_configure "${options[@]}"; then
     mkdir -p "$dir"
-    if ! cmake --preset "$preset" "$@" >"$dir/configure.log" 9>&-; then
+    if ! cmake --preset "$preset" "${options[@]}" >"$dir/configure.log" 9>&-; then
         echo "build: configuring $preset failed; its full output is in $dir/configure.log" >&2
         exit 1
     fi

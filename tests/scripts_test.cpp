@@ -504,7 +504,8 @@ TEST_F(Scripts, RunShStartedWithShRunsUnderBash) {
 }
 
 // A build configured before the presets last changed is configured again, so
-// that it takes their new settings; one configured since is only built.
+// that it takes their new settings, but keeps its tests out, as run.sh left
+// it; one configured since is only built.
 TEST_F(Scripts, BuildShConfiguresAgainABuildOlderThanThePresets) {
     struct Case {
         const char* name;
@@ -514,6 +515,7 @@ TEST_F(Scripts, BuildShConfiguresAgainABuildOlderThanThePresets) {
     for (const Case& build_case : {Case{"presets changed since", std::chrono::hours(0), true},
                                    Case{"presets older", std::chrono::hours(24), false}}) {
         SCOPED_TRACE(build_case.name);
+        write_file(root() / "build" / "dev" / "CMakeCache.txt", "BUILD_TESTING:BOOL=OFF\n");
         const auto now = fs::file_time_type::clock::now();
         fs::last_write_time(root() / "build" / "dev" / "CMakeCache.txt", now - std::chrono::hours(1));
         fs::last_write_time(root() / "CMakePresets.json", now - build_case.presets_age);
@@ -522,7 +524,8 @@ TEST_F(Scripts, BuildShConfiguresAgainABuildOlderThanThePresets) {
         const Outcome outcome = run_script({"scripts/build.sh", "dev"});
 
         EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-        EXPECT_EQ(calls().find("cmake --preset dev\n") != std::string::npos, build_case.configures) << calls();
+        EXPECT_EQ(calls().find("cmake --preset dev -DBUILD_TESTING=OFF\n") != std::string::npos, build_case.configures)
+            << calls();
     }
 }
 

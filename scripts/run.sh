@@ -73,6 +73,9 @@ else
 fi
 # The build links build/<preset>/program to the program, whatever its name.
 if $watch; then
+    if [[ -n "$server" ]]; then
+        exec scripts/watch.sh "$preset" --server "$server" -- "$@"
+    fi
     exec scripts/watch.sh "$preset" "${launcher[@]}" -- "$@"
 fi
 program="$(readlink -f "build/$preset/program")"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Rebuilds and restarts the program on every saved change to what it is built
-# from, until Ctrl-C: watch.sh PRESET [LAUNCHER...] -- [ARGUMENTS...], run by
-# scripts/run.sh --watch once the first build is done. A failed build shows
-# its errors and keeps the running program. The program is ended as its close
-# button would end it, with SIGTERM, and killed if it is still there after
-# WATCH_STOP_SECONDS (default 5). For web-dev the page server runs instead,
-# and the open page reloads itself once the new build is served. Without a
-# display the programs share one private Xvfb.
+# from, until Ctrl-C: watch.sh PRESET [--server SERVER | LAUNCHER...] --
+# [ARGUMENTS...], run by scripts/run.sh --watch once the first build is done.
+# A failed build shows its errors and keeps the running program. The program
+# is ended as its close button would end it, with SIGTERM, and killed if it is
+# still there after WATCH_STOP_SECONDS (default 5). For a page, its target's
+# server runs instead, and the open page reloads itself once the new build is
+# served. Without a display the programs share one private Xvfb.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -21,6 +21,11 @@ done
 
 preset="$1"
 shift
+server=""
+if [[ "$1" == --server ]]; then
+    server="$2"
+    shift 2
+fi
 launcher=()
 while [[ "$1" != -- ]]; do
     launcher+=("$1")
@@ -102,8 +107,8 @@ watcher_ready() {
     exit 1
 }
 
-if [[ "$preset" == web-dev ]]; then
-    exec 6> >(exec node scripts/web/serve.js --watch "build/$preset" "$(basename "$program")" 7<&- 8>&-)
+if [[ -n "$server" ]]; then
+    exec 6> >(exec node "$server" --watch "build/$preset" "$(basename "$program")" 7<&- 8>&-)
     server_pid=$!
     restart() { echo reload >&6; }
 else

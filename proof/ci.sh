@@ -2,20 +2,23 @@
 # The legs on this machine that prove the starter itself rather than the game
 # grown from it: what a game keeps standing on its own, two suites at once,
 # the suite with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each
-# form a user may bring it (those suites without the cases that build the
-# project again as another form of it, which the first suites ran), the starter grown into a small game, and the
-# release made twice and run from its artifacts. The
-# fresh Debian systems run beside them, from fresh-systems.sh.
+# form a user may bring it, the starter grown into a small game, and the
+# release made twice and run from its artifacts. The fresh Debian systems
+# run beside them, from fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+# Those suites leave out the cases that build the project again as another
+# form of it, and those of the scripts and the build's CMake code: the dev
+# suite runs them, and the build's settings do not change them.
+only_this_build=(-DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF)
 proof/kept-project.sh
 # Two Windows suites at once, as two clones' would run: each has its own wine.
 proof/side-by-side.sh windows-ci
 # A raylib for OpenGL 2.1 passes the whole suite on a display that offers 2.1, in a build directory of its own.
-MESA_GL_VERSION_OVERRIDE=2.1 RAYLIB_STARTER_BUILD_SUFFIX=-gl21 scripts/test.sh ci -DRAYLIB_OPENGL_VERSION=2.1 -DTESTS_BUILD_VARIANTS=OFF
+MESA_GL_VERSION_OVERRIDE=2.1 RAYLIB_STARTER_BUILD_SUFFIX=-gl21 scripts/test.sh ci -DRAYLIB_OPENGL_VERSION=2.1 "${only_this_build[@]}"
 # The ci suite with Clang, in a build directory of its own.
 scripts/setup.sh clang
-CC=clang CXX=clang++ RAYLIB_STARTER_BUILD_SUFFIX=-clang scripts/test.sh ci -DTESTS_BUILD_VARIANTS=OFF
+CC=clang CXX=clang++ RAYLIB_STARTER_BUILD_SUFFIX=-clang scripts/test.sh ci "${only_this_build[@]}"
 proof/raylib-matrix.sh ../shared/third-party
 proof/memcheck.sh
 

@@ -58,9 +58,10 @@ PY
 
 for preset in dev sanitize windows-ci web-ci arm64-ci; do
     step "the $preset suite"
-    # The game's other forms (its DRM build, its Windows GUI program) are the dev and Windows suites' cases.
+    # The game's other forms (its DRM build, its Windows GUI program) and the
+    # cases of its scripts and CMake code are the dev and Windows suites'.
     variants=()
-    [[ "$preset" != sanitize ]] || variants=(-DTESTS_BUILD_VARIANTS=OFF)
+    [[ "$preset" != sanitize ]] || variants=(-DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF)
     scripts/test.sh "$preset" "${variants[@]}"
 done
 

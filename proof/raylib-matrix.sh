@@ -26,8 +26,9 @@ leg() {
     local name="$1" start=$SECONDS
     shift
     say "the suite against $name"
-    # The cases that build the project again as another form of it do not depend on raylib: CI ran them.
-    scripts/test.sh ci -DTESTS_BUILD_VARIANTS=OFF "$@"
+    # The cases that build the project again as another form of it, and those
+    # of the scripts and the build's CMake code, do not depend on raylib: CI ran them.
+    scripts/test.sh ci -DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF "$@"
     say "the suite passed against $name in $((SECONDS - start)) s"
 }
 leg "raylib 6.0 installed, found as a CMake package, with the Wayland tests" --raylib "$cache/installed" \

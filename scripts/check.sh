@@ -37,9 +37,11 @@ cppcheck --std=c++17 --language=c++ -I build/ci/_deps/raylib/install/include \
 
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # The cases that build the project again as another form of it (the DRM
-# target, the Windows GUI program) are the dev suite's, scripts/test.sh's:
-# they test the build, which neither the sanitizers nor the hardening change.
-scripts/test.sh sanitize -DTESTS_BUILD_VARIANTS=OFF
+# target, the Windows GUI program) and those of the scripts and the build's
+# CMake code are the dev suite's, scripts/test.sh's: neither the sanitizers
+# nor the hardening change what they test.
+only_this_build=(-DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF)
+scripts/test.sh sanitize "${only_this_build[@]}"
 
 step "the dev program under valgrind's memcheck: no leak, no memory error"
 # With its tests, which scripts/clangd-check.sh expects of the dev build.
@@ -47,4 +49,4 @@ scripts/build.sh dev -DBUILD_TESTING=ON
 scripts/run.sh --valgrind
 
 step "tests, with the hardening of the release build"
-scripts/test.sh ci -DTESTS_BUILD_VARIANTS=OFF
+scripts/test.sh ci "${only_this_build[@]}"

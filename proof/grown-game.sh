@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Grows the starter into a small game in a scratch copy, with the first edits
-# its user makes (grown-game/game.patch: the frame loop of frame_loop.hpp, a
-# second source file, a texture and a sound in resources/, a header-only library in
-# third_party/ and the new title in tests/placeholder.json). Then runs the
-# game's suites on Linux (GCC, and the sanitizers), under wine, under qemu and in the
-# browser, and checks that the texture loads from another working directory,
-# from the installed tree, from the unpacked .zip and from the published page,
-# and that Ctrl+C under scripts/with-xvfb.sh closes it with status 0 and its
-# line. The copy is "build/grown game é", whose space and non-ASCII letter
-# every path in the build and the tests must take, or the directory given.
+# its user makes: those of a kept game (kept-edits.sh: proof/ deleted, the
+# game renamed), then grown-game/game.patch (the frame loop of
+# frame_loop.hpp, a second source file, a texture and a sound in resources/,
+# a header-only library in third_party/ and the new title in
+# tests/placeholder.json). Then runs the game's suites on Linux (GCC, and the
+# sanitizers), under wine, under qemu and in the browser, and checks that the
+# texture loads from another working directory, from the installed tree, from
+# the unpacked .zip and from the published page, each of which holds the
+# program by its new name, and that Ctrl+C under scripts/with-xvfb.sh closes
+# it with status 0 and its line. The copy is "build/grown game é", whose space
+# and non-ASCII letter every path in the build and the tests must take, or
+# the directory given.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 exec >&2
@@ -16,11 +19,13 @@ root="$PWD"
 game="$(realpath -m "${1:-build/grown game é}")"
 
 step() { echo "== grown game: $*"; }
+source proof/kept-edits.sh
+name=my_game
 
 # What the edits and checks below take, besides each suite's own setup.
 scripts/setup.sh patch python3 unzip
 
-step "a copy of the starter in $game, with the game's edits"
+step "a copy of the starter in $game, kept as $name, with the game's edits"
 rm -rf "$game"
 mkdir -p "$game"
 git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
@@ -31,6 +36,7 @@ done
 cd "$game"
 # patch, not git apply, which would skip every path inside this clone's build/.
 patch --quiet --strip=1 <"$root/proof/grown-game/game.patch"
+keep_as_own_game "$name"
 # An 8 x 8 checker texture, made here rather than fetched.
 mkdir -p resources
 python3 - resources/tile.png <<'PY'
@@ -58,11 +64,13 @@ PY
 
 for preset in dev sanitize windows-ci web-ci arm64-ci; do
     step "the $preset suite"
-    # The game's other forms (its DRM build, its Windows GUI program) and the
-    # cases of its scripts and CMake code are the dev and Windows suites'.
-    variants=()
-    [[ "$preset" != sanitize ]] || variants=(-DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF)
-    scripts/test.sh "$preset" "${variants[@]}"
+    # The cases of the scripts and the build's CMake code, which the game's
+    # edits do not change, are the kept project's dev suite's; the game's
+    # other forms (its DRM build, its Windows GUI program) are the dev and
+    # Windows suites'.
+    options=(-DTESTS_OF_TOOLS=OFF)
+    [[ "$preset" != sanitize ]] || options+=(-DTESTS_BUILD_VARIANTS=OFF)
+    scripts/test.sh "$preset" "${options[@]}"
 done
 
 # raylib's log says which file it read; a frame loop runs until it is stopped.
@@ -82,17 +90,27 @@ expect_texture() {
 }
 
 step "the texture, wherever the game is started from"
-expect_texture "from another working directory" "$game/scripts/with-xvfb.sh" timeout 5 "$game/build/dev/app"
+expect_texture "from another working directory" "$game/scripts/with-xvfb.sh" timeout 5 "$game/build/dev/$name"
 cmake --install build/dev --prefix "$game/dist/tree" >/dev/null
-expect_texture "from the installed tree" "$game/scripts/with-xvfb.sh" timeout 5 "$game/dist/tree/bin/app"
+expect_texture "from the installed tree" "$game/scripts/with-xvfb.sh" timeout 5 "$game/dist/tree/bin/$name"
 cmake --build --preset windows-ci --target package >/dev/null
 mkdir -p dist/zip
 unzip -q -o build/windows-ci/*.zip -d dist/zip
-expect_texture "from the unpacked .zip" "$game/scripts/with-xvfb.sh" timeout 20 "$game/scripts/wine-run.sh" \
-    "$(find "$game/dist/zip" -name app.exe)"
+exe="$(find "$game/dist/zip" -name "$name.exe")"
+if [[ -z "$exe" ]]; then
+    echo "grown game: the Windows archive holds no $name.exe" >&2
+    exit 1
+fi
+expect_texture "from the unpacked .zip" "$game/scripts/with-xvfb.sh" timeout 20 "$game/scripts/wine-run.sh" "$exe"
 cmake --install build/web-ci --prefix "$game/dist/page" >/dev/null
+for file in "$name.html" "$name.js" "$name.wasm"; do
+    if [[ ! -f "dist/page/bin/$file" ]]; then
+        echo "grown game: the published page has no $file" >&2
+        exit 1
+    fi
+done
 expect_texture "in the published page" env NODE_PATH="$game/build/web-ci/_deps/browser/node_modules" \
-    node "$game/scripts/web/browser.js" "$game/dist/page/bin/app.html"
+    node "$game/scripts/web/browser.js" "$game/dist/page/bin/$name.html"
 
 step "Ctrl+C under the private Xvfb"
 # A terminal sends it to its foreground process group: here, a job's own
@@ -102,7 +120,7 @@ line="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["line"]
 out="$(mktemp)"
 err="$(mktemp)"
 set -m
-scripts/with-xvfb.sh build/dev/app >"$out" 2>"$err" &
+scripts/with-xvfb.sh "build/dev/$name" >"$out" 2>"$err" &
 group=$!
 set +m
 # raylib logs the frame rate as the frame loop begins.

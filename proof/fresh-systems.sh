@@ -12,7 +12,7 @@ fresh_systems_slots=$((($(nproc) + 3) / 4))
 fresh_systems_logs=""
 fresh_systems_lanes=()
 # The longest first, so that the lanes end together.
-fresh_systems_jobs=(root-13 arm64-12 root-12 user-13 user-12)
+fresh_systems_jobs=(root-13 arm64-12 user-13 user-12)
 
 # The commands that set up and test each cross target (targets.txt) in a
 # fresh system, or build one that has no suite here, joined with &&: those
@@ -49,10 +49,6 @@ fresh_systems_job() {
     local sources args=()
     sources="$(realpath -m ../shared/third-party)"
     case "$1" in
-    # As root, the quick start on Debian 12, the oldest system the starter
-    # supports. Its cross targets' suites are this machine's own legs, on the
-    # same release, and their setup is held to a fresh system on 13.
-    root-12) args=(--as root 12) ;;
     # As root on 13: the quick start, then the cross targets' own setup and
     # suites in the same system, and raylib 6.0 for the web, which its
     # Emscripten's GLFW can build.
@@ -65,7 +61,10 @@ fresh_systems_job() {
         fi
         args+=(--then "$cross" 13)
         ;;
-    # The quick start's two commands as a user, on a system of its own.
+    # The quick start's two commands as a user, on a system of its own: on
+    # Debian 12, the oldest system the starter supports, it is the quick
+    # start's proof there. Its cross targets' suites are this machine's own
+    # legs, on the same release, and their setup is held to a fresh 13.
     user-*) args=(--as user "${1#user-}") ;;
     # The arm64 setup the docs give, for the targets with arm64 packages: the
     # suite under qemu and the archive, and the builds that cannot run here.

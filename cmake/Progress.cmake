@@ -1,8 +1,9 @@
 # Start and finish lines for long work: a clock to time it, and, run as a
 # script by a build step, the lines themselves and a quiet run of the work:
-#   cmake -DPROGRESS=start  -DSTAMP=<file> "-DLINE=<start line>" -P Progress.cmake
+#   cmake -DPROGRESS=start  -DSTAMP=<file> "-DLINE=<start line>" [-DIF_EXISTS=<file> "-DTHEN_LINE=<line>"] -P Progress.cmake
 #   cmake -DPROGRESS=finish -DSTAMP=<file> "-DLINE=<finish line, before the time>" -P Progress.cmake
 #   cmake -DPROGRESS=run_quietly -DLOG=<file> "-DLINE=<what fails>" -P Progress.cmake -- <command>...
+# The start line is THEN_LINE when the file IF_EXISTS names is there.
 # The finish line is printed only after a start line, so a step that is run
 # again with nothing to do prints nothing. A run keeps the command's output
 # in the log and shows it only when the command fails.
@@ -27,6 +28,9 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(PROGRESS STREQUAL "start")
     progress_clock(start)
     file(WRITE "${STAMP}" "${start}")
+    if(DEFINED IF_EXISTS AND EXISTS "${IF_EXISTS}")
+      set(LINE "${THEN_LINE}")
+    endif()
     message(NOTICE "${LINE}")
   elseif(PROGRESS STREQUAL "finish" AND EXISTS "${STAMP}")
     file(READ "${STAMP}" start)

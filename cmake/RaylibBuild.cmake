@@ -222,10 +222,12 @@ function(raylib_build_from_source source_dir always_build origin)
   string(SHA256 key "${source_dir};${CMAKE_C_COMPILER};${CMAKE_C_COMPILER_VERSION};${args}")
   set(built_before "${RAYLIB_CACHE_DIR}/built/${key}")
   file(MAKE_DIRECTORY "${RAYLIB_CACHE_DIR}/built")
-  if(CMAKE_C_COMPILER_LAUNCHER MATCHES "ccache" AND EXISTS "${built_before}")
-    set(estimate "about 2 s, from the compiler cache")
-  else()
-    set(estimate "about 15 s the first time")
+  # The estimate is chosen when the build starts: a step whose command changed
+  # would run again, and raylib's configure and build after it.
+  set(announce "-DLINE=raylib: building raylib ${version}, about 15 s the first time (log: ${prefix}/log)")
+  if(CMAKE_C_COMPILER_LAUNCHER MATCHES "ccache")
+    list(APPEND announce "-DIF_EXISTS=${built_before}"
+         "-DTHEN_LINE=raylib: building raylib ${version}, about 2 s, from the compiler cache (log: ${prefix}/log)")
   endif()
   # raylib's sources and headers lie outside the clone, under absolute paths in
   # its debug information too, so ccache need not hash the build directory:
@@ -253,8 +255,7 @@ function(raylib_build_from_source source_dir always_build origin)
     LOG_OUTPUT_ON_FAILURE ON)
 
   ExternalProject_Add_Step(raylib_build announce
-    COMMAND "${CMAKE_COMMAND}" -DPROGRESS=start "${started}"
-            "-DLINE=raylib: building raylib ${version}, ${estimate} (log: ${prefix}/log)" ${progress}
+    COMMAND "${CMAKE_COMMAND}" -DPROGRESS=start "${started}" ${announce} ${progress}
     DEPENDEES mkdir
     DEPENDERS configure)
   ExternalProject_Add_Step(raylib_build report

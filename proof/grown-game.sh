@@ -65,11 +65,11 @@ PY
 for preset in dev sanitize windows-ci web-ci arm64-ci; do
     step "the $preset suite"
     # The cases of the scripts and the build's CMake code, which the game's
-    # edits do not change, are the kept project's dev suite's; the game's
-    # other forms (its DRM build, its Windows GUI program) are the dev and
-    # Windows suites'.
+    # edits do not change, are the kept project's dev suite's. Of the game's
+    # other forms, the Windows suite builds its GUI program; its DRM build
+    # is the starter's own case, and its sources are the arm64 suite's.
     options=(-DTESTS_OF_TOOLS=OFF)
-    [[ "$preset" != sanitize ]] || options+=(-DTESTS_BUILD_VARIANTS=OFF)
+    [[ "$preset" == windows-ci ]] || options+=(-DTESTS_BUILD_VARIANTS=OFF)
     scripts/test.sh "$preset" "${options[@]}"
 done
 

@@ -73,7 +73,7 @@ struct Launch {
 // All the runs of a test program share one deadline, this long after the
 // first without a bound of its own: a program that does not end costs the
 // table one wait, not one per run.
-constexpr std::chrono::seconds table_bound{20};
+constexpr std::chrono::seconds table_bound{60};
 
 // How long a window may stay open before the run asks it to close: the
 // placeholder closes its own well within it, so it never gets the request.

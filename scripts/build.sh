@@ -2,7 +2,8 @@
 # Configures and builds a preset, with everything on standard error. The build
 # is configured when it has none yet, when CMakePresets.json changed since, so
 # that it takes the presets' new settings, or when a -DNAME=VALUE argument
-# differs from its cache; it keeps its tests in or out, unless an argument says. Configure's status lines go to build/<preset>/configure.log,
+# differs from its cache; it keeps its tests in or out, unless an argument
+# says. Configure's status lines go to build/<preset>/configure.log,
 # so that only its notes, warnings and errors show; ninja's progress line
 # shows only on a terminal, and a build with nothing to do prints nothing.
 #

@@ -176,9 +176,13 @@ std::vector<TracedWindow> top_level_windows(const std::string& trace) {
 // A window may be destroyed between the listing and the request for it.
 int ignore_error(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
-bool takes_close_request(Display* display, Window window, Atom delete_window) {
+bool shown(Display* display, Window window) {
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+bool takes_close_request(Display* display, Window window, Atom delete_window) {
+    if (!shown(display, window)) {
         return false;
     }
     Atom* protocols = nullptr;
@@ -219,10 +223,8 @@ void ask_windows_to_close(const std::string& display_name, const CloseOnce& once
             return named;
         };
         const auto shown_with_class = [&](Window window) {
-            XWindowAttributes attributes{};
             XClassHint hint{};
-            if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable ||
-                XGetClassHint(display, window, &hint) == 0) {
+            if (!shown(display, window) || XGetClassHint(display, window, &hint) == 0) {
                 return false;
             }
             XFree(hint.res_name);

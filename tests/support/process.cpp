@@ -205,9 +205,7 @@ std::chrono::steady_clock::time_point table_deadline() {
     return deadline;
 }
 
-}  // namespace
-
-Outcome run(const Launch& launch) {
+Outcome run_once(const Launch& launch) {
     const TempFile out;
     const TempFile err;
     FileActions actions;
@@ -282,6 +280,24 @@ Outcome run(const Launch& launch) {
     }
     outcome.out = out.contents();
     outcome.err = err.contents();
+    return outcome;
+}
+
+// LeakSanitizer stops every thread to scan them at the exit; with a
+// driver's threads still ending, its own tracer can crash there. Such a run
+// tells nothing of the program, so it is made once more.
+bool leak_scan_crashed(const Outcome& outcome) {
+    return outcome.err.find("Tracer caught signal") != std::string::npos &&
+           outcome.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+}
+
+}  // namespace
+
+Outcome run(const Launch& launch) {
+    Outcome outcome = run_once(launch);
+    if (leak_scan_crashed(outcome)) {
+        outcome = run_once(launch);
+    }
     return outcome;
 }
 

@@ -92,6 +92,7 @@ struct Outcome {
     std::string err;               // likewise for err
 };
 
+// A run whose leak scan crashed in the sanitizer itself is made once more.
 Outcome run(const Launch& launch);
 
 // The command that runs the program under test, with any launcher in front of it.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the checks of this machine's build, stopping at the first that finds
 # something: formatting, the docs against the tree, a warnings-as-errors
-# build, clang-tidy, cppcheck, the tests under the sanitizers, the dev
-# program under valgrind's memcheck, and last the tests of the hardened
-# build. CI runs it and more (docs/ci.md).
+# build, clang-tidy, cppcheck, the tests under the sanitizers, gdb on the
+# debug build, the dev program under valgrind's memcheck, and last the tests
+# of the hardened build. CI runs it and more (docs/ci.md).
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 # Every check talks to standard error: nothing here is the program's own output.
@@ -42,6 +42,9 @@ step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # nor the hardening change what they test.
 only_this_build=(-DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF)
 scripts/test.sh sanitize "${only_this_build[@]}"
+
+step "gdb on the debug build: it steps through a game's frame and shows every local"
+scripts/test.sh debug "${only_this_build[@]}"
 
 step "the dev program under valgrind's memcheck: no leak, no memory error"
 # With its tests, which scripts/clangd-check.sh expects of the dev build.

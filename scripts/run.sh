@@ -8,8 +8,10 @@
 # the 64-bit Arm Linux build, run under qemu; web builds the web page
 # instead, as the quick build for edit and reload (web-dev), and serves it on
 # loopback until Ctrl-C. --valgrind runs the dev build under valgrind's
-# memcheck (scripts/valgrind.sh). --watch rebuilds and restarts it on each
-# saved change (scripts/watch.sh), until Ctrl-C.
+# memcheck (scripts/valgrind.sh). --gdb builds the debug preset, the game
+# unoptimised so that every local shows, and starts the program in gdb
+# (scripts/gdb.sh), which talks on the terminal. --watch rebuilds and
+# restarts it on each saved change (scripts/watch.sh), until Ctrl-C.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -23,7 +25,7 @@ target=linux
 chosen=""
 # A mistyped option would otherwise run the Linux program with it as an argument.
 refuse() {
-    echo "run: $1; use scripts/run.sh [--watch] [$(printf '%s | ' "${names[@]}")--valgrind] [-- ARGUMENTS...]," \
+    echo "run: $1; use scripts/run.sh [--watch] [$(printf '%s | ' "${names[@]}")--valgrind | --gdb] [-- ARGUMENTS...]," \
         "with the program's own arguments after --" >&2
     exit 2
 }
@@ -33,7 +35,7 @@ while (($# > 0)) && [[ "$1" != -- ]]; do
         shift
         continue
     fi
-    if [[ "$1" != --valgrind && " ${names[*]} " != *" ${1#--} "* ]]; then
+    if [[ "$1" != --valgrind && "$1" != --gdb && " ${names[*]} " != *" ${1#--} "* ]]; then
         refuse "unknown argument \"$1\""
     fi
     if [[ -n "$chosen" ]]; then
@@ -42,6 +44,8 @@ while (($# > 0)) && [[ "$1" != -- ]]; do
     chosen="$1"
     if [[ "$1" == --valgrind ]]; then
         launcher=(scripts/valgrind.sh) setup_options+=(--debuggers)
+    elif [[ "$1" == --gdb ]]; then
+        setup_options+=(--debuggers)
     else
         target="${1#--}"
         mapfile -t -O "${#setup_options[@]}" setup_options < <(target_field "$target" setup)
@@ -51,7 +55,13 @@ done
 if (($# > 0)); then
     shift
 fi
+if $watch && [[ "$chosen" == --gdb ]]; then
+    refuse "--watch would restart the program under the debugger, so not \"--gdb\" with it"
+fi
 preset="$(target_field "$target" run)"
+if [[ "$chosen" == --gdb ]]; then
+    preset="$(target_field "$target" debugger)"
+fi
 if [[ -z "$preset" ]]; then
     echo "run: the $target build cannot run on this machine (targets.txt gives it no run preset);" \
         "scripts/build.sh $(target_field "$target" presets | sed -n 1p) builds it" >&2
@@ -59,7 +69,7 @@ if [[ -z "$preset" ]]; then
 fi
 # A page is served; any other program runs under its target's launcher, if it has one.
 server="$(target_field "$target" server)"
-if [[ "$chosen" != --valgrind && -z "$server" ]]; then
+if [[ "$chosen" != --valgrind && "$chosen" != --gdb && -z "$server" ]]; then
     mapfile -t launcher < <(target_field "$target" launcher)
 fi
 
@@ -84,6 +94,9 @@ if [[ -n "$server" ]]; then
         "reload the page after scripts/build.sh $preset, or let scripts/run.sh --watch $target do both on each save);" \
         "the page to publish is the web preset's, optimised" >&2
     exec node "$server" "build/$preset" "$(basename "$program")"
+fi
+if [[ "$chosen" == --gdb ]]; then
+    exec scripts/gdb.sh --args "$program" "$@"
 fi
 program=("${launcher[@]}" "$program")
 

@@ -252,7 +252,7 @@ TEST(Targets, RowsAndPresetsNameTheSamePresets) {
             EXPECT_TRUE(contains(configure, preset)) << preset << " is no configure preset";
             EXPECT_TRUE(owner.emplace(preset, target).second) << preset << " is " << owner[preset] << "'s too";
         }
-        for (const char* field : {"run", "test", "ci"}) {
+        for (const char* field : {"run", "debugger", "test", "ci"}) {
             if (row.count(field) > 0) {
                 ASSERT_EQ(row.at(field).size(), 1U) << field;
                 EXPECT_TRUE(contains(presets, row.at(field).front())) << field << " names another target's preset";
@@ -346,10 +346,12 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
         const char* report;  // a pattern for standard error
     };
     const std::string usage =
-        "; use scripts/run.sh \\[--watch\\] \\[linux \\| ([a-z0-9-]+ \\| )*--valgrind\\] "
+        "; use scripts/run.sh \\[--watch\\] \\[linux \\| ([a-z0-9-]+ \\| )*--valgrind \\| --gdb\\] "
         "\\[-- ARGUMENTS...\\], with the program's own arguments after --\n";
     const std::string refused = "run: unknown argument \"[^\"]+\"" + usage;
     const std::string two_targets = "run: one target at a time, so not \"--windows\" as well" + usage;
+    const std::string watched_debugger =
+        "run: --watch would restart the program under the debugger, so not \"--gdb\" with it" + usage;
     const std::string cannot_run =
         "run: the drm build cannot run on this machine \\(targets.txt gives it no run preset\\); "
         "scripts/build.sh drm builds it\n";
@@ -360,7 +362,7 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
           Case{{"--wndows"}, 2, refused.c_str()}, Case{{"an-argument"}, 2, refused.c_str()},
           Case{{"--watch", "--wndows"}, 2, refused.c_str()}, Case{{"--web", "--windows"}, 2, two_targets.c_str()},
           Case{{"web", "--windows"}, 2, two_targets.c_str()}, Case{{"--valgrind", "--windows"}, 2, two_targets.c_str()},
-          Case{{"drm"}, 2, cannot_run.c_str()}}) {
+          Case{{"drm"}, 2, cannot_run.c_str()}, Case{{"--watch", "--gdb"}, 2, watched_debugger.c_str()}}) {
         std::vector<std::string> command{"scripts/run.sh"};
         command.insert(command.end(), run_case.arguments.begin(), run_case.arguments.end());
         SCOPED_TRACE(command.back());
@@ -375,6 +377,26 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
             EXPECT_EQ(calls(), "") << "it went on to set up or build";
         }
     }
+}
+
+// The debugger gets the debug build, configured as run.sh configures its
+// own, and the program's arguments; gdb, not run.sh, holds the terminal.
+TEST_F(Scripts, RunShGdbBuildsTheDebugPresetAndStartsTheProgramInGdb) {
+    stand_in("gdb", "echo \"gdb $*\" >>" + (scratch() / "calls.log").string() + "\n");
+    write_file(root() / "build" / "debug" / "program", "", fs::perms(0755));
+
+    const Outcome outcome = run_script({"scripts/run.sh", "--gdb", "--", "-w", "an argument"}, {"DISPLAY=:1"});
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_NE(calls().find("\ncmake --preset debug -DBUILD_TESTING=OFF -DTESTS_IN_COMPILE_DATABASE=ON\n"),
+              std::string::npos)
+        << calls();
+    EXPECT_TRUE(std::regex_search(calls(), std::regex("(^|\n)dpkg-query .* gdb( .*)?\n"))) << "setup left out gdb\n"
+                                                                                           << calls();
+    const std::vector<std::string> calls_made = lines_of(calls());
+    ASSERT_FALSE(calls_made.empty());
+    EXPECT_EQ(calls_made.back(),
+              "gdb --args " + fs::canonical(root() / "build" / "debug" / "program").string() + " -w an argument");
 }
 
 // The watch mode, driven as its user would: a save rebuilds and restarts the

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the frames of proof/bench/frame_workload.cpp built by the dev
-# preset, the build scripts/run.sh makes, beside the release preset's: a
+# preset, the build scripts/run.sh makes, beside the release preset's and
+# the debug preset's, the one scripts/run.sh --gdb makes: a
 # small game's CPU work under each build's flags, raylib's among them. The
 # runs alternate, so that the machine's drift falls on both alike. Prints
 # the figures and writes them to the dev build's section of
@@ -54,8 +55,9 @@ build() {
         >"$work/build-$name.log" 2>&1 || { cat "$work/build-$name.log" >&2; exit 1; }
 }
 build dev dev
+build debug debug
 build release release
-builds=(dev release)
+builds=(dev debug release)
 for i in "${!candidates[@]}"; do
     build "candidate-$i" dev "-DCMAKE_CXX_FLAGS_DEBUG=${candidates[i]}"
     builds+=("candidate-$i")
@@ -79,6 +81,7 @@ median_of() { median <"$work/$1.ms" | awk '{ printf "%.1f", $1 }'; }
 dev_ms="$(median_of dev)"
 release_ms="$(median_of release)"
 run_ratio="$(ratio "$dev_ms" "$release_ms")"
+debug_ms="$(median_of debug)"
 
 # The figures and flags of the run before this one, as it recorded them.
 heading="## The dev build's frame loop"
@@ -96,13 +99,14 @@ section="$work/section.md"
     echo "the frames of \`proof/bench/frame_workload.cpp\` (particles moved with raymath, an all-pairs distance"
     echo "test, a pixel drawn for each), timed inside the program, on a private Xvfb."
     echo
-    echo "Flags: dev $(flags_of dev); release $(flags_of release)."
+    echo "Flags: dev $(flags_of dev); release $(flags_of release); debug $(flags_of debug)."
     echo
     echo "| Figure | dev | release | Ratio | Target | |"
     echo "| --- | --- | --- | --- | --- | --- |"
     echo "| Frame loop, median of $runs runs | $dev_ms ms | $release_ms ms | $run_ratio | ≤ 1.5 | $(verdict "$run_ratio" 1.5) |"
+    echo "| The same, debug (the debugger's build: no speed target) | $debug_ms ms | $release_ms ms | $(ratio "$debug_ms" "$release_ms") | | |"
     echo
-    echo "Runs in ms, dev: $(paste -sd ' ' "$work/dev.ms"); release: $(paste -sd ' ' "$work/release.ms")."
+    echo "Runs in ms, dev: $(paste -sd ' ' "$work/dev.ms"); release: $(paste -sd ' ' "$work/release.ms"); debug: $(paste -sd ' ' "$work/debug.ms")."
     if ((${#candidates[@]})); then
         echo
         echo "The game's own code at other flags (\`--flags\`), raylib as in dev, in the same runs:"

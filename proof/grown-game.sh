@@ -73,13 +73,25 @@ for preset in dev sanitize windows-ci web-ci arm64-ci; do
     scripts/test.sh "$preset" "${options[@]}"
 done
 
-# raylib's log says which file it read; a frame loop runs until it is stopped.
+# raylib's log says which file it read; a frame loop runs until it is
+# stopped, here once the line is there, or at the bound, which only a hung
+# start reaches.
 loaded='FILEIO: \[resources/tile.png\] File loaded successfully'
 expect_texture() {
-    local where="$1" log
+    local where="$1" log started
     shift
     log="$(mktemp)"
-    (cd /tmp && "$@") 2>"$log" >/dev/null || true
+    # A group of its own, which gets the signal as a terminal's Ctrl+C would.
+    (cd /tmp && exec setsid "$@") 2>"$log" >/dev/null &
+    started=$!
+    for _ in $(seq 600); do
+        if grep -q "$loaded" "$log" || ! kill -0 "$started" 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
+    kill -TERM -- "-$started" 2>/dev/null || true
+    wait "$started" || true
     if ! grep -q "$loaded" "$log"; then
         echo "grown game: the texture did not load $where:" >&2
         cat "$log" >&2
@@ -90,9 +102,9 @@ expect_texture() {
 }
 
 step "the texture, wherever the game is started from"
-expect_texture "from another working directory" "$game/scripts/with-xvfb.sh" timeout 5 "$game/build/dev/$name"
+expect_texture "from another working directory" "$game/scripts/with-xvfb.sh" "$game/build/dev/$name"
 cmake --install build/dev --prefix "$game/dist/tree" >/dev/null
-expect_texture "from the installed tree" "$game/scripts/with-xvfb.sh" timeout 5 "$game/dist/tree/bin/$name"
+expect_texture "from the installed tree" "$game/scripts/with-xvfb.sh" "$game/dist/tree/bin/$name"
 cmake --build --preset windows-ci --target package >/dev/null
 mkdir -p dist/zip
 unzip -q -o build/windows-ci/*.zip -d dist/zip
@@ -101,7 +113,7 @@ if [[ -z "$exe" ]]; then
     echo "grown game: the Windows archive holds no $name.exe" >&2
     exit 1
 fi
-expect_texture "from the unpacked .zip" "$game/scripts/with-xvfb.sh" timeout 20 "$game/scripts/wine-run.sh" "$exe"
+expect_texture "from the unpacked .zip" "$game/scripts/with-xvfb.sh" "$game/scripts/wine-run.sh" "$exe"
 cmake --install build/web-ci --prefix "$game/dist/page" >/dev/null
 for file in "$name.html" "$name.js" "$name.wasm"; do
     if [[ ! -f "dist/page/bin/$file" ]]; then

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 started=$SECONDS
-scripts/setup.sh --windows --web --arm64 unzip python3 busybox
+scripts/setup.sh --windows --web --arm64 unzip python3 busybox iproute2
 
 work="$(mktemp -d /tmp/release-proof.XXXXXX)"
 server=""
@@ -108,8 +108,10 @@ serve_site() {
         busybox) busybox httpd -f -p "127.0.0.1:$port" -h "$site" >/dev/null 2>&1 & ;;
         esac
         server=$!
+        # Ready once the port's listener is this server: another program's
+        # on the same port would answer a probe, and then go away.
         for _ in $(seq 50); do
-            if (: <"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            if ss -Hltnp "sport = :$port" 2>/dev/null | grep -q "pid=$server,"; then
                 return
             fi
             kill -0 "$server" 2>/dev/null || break

@@ -13,8 +13,22 @@ set -euo pipefail
 # Ctrl+C or SIGTERM ends the script through exit, which does; the server is
 # this shell's job from its fork on, before its pid is in a variable.
 work="${TMPDIR:-/tmp}/with-xvfb.$$.$RANDOM$RANDOM"
-# shellcheck disable=SC2046 # one word a job
-trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+# A job still between its fork and its program's start can lose a SIGTERM
+# to the shell's own handler, which the exec then drops: the signal is sent
+# again until the job has ended, for 10 s, and then SIGKILL.
+# shellcheck disable=SC2046,SC2317 # one word a job; called by the trap
+stop_jobs() {
+    local tries
+    for ((tries = 0; tries < 1000; tries++)); do
+        kill $(jobs -rp) 2>/dev/null || break
+        sleep 0.01
+    done
+    kill -KILL $(jobs -rp) 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+# The cleanup ignores the Ctrl+C or SIGTERM that reaches the whole group,
+# which would otherwise cut its rm short.
+trap 'trap "" INT TERM; stop_jobs; rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 if ! mkdir -m 0700 "$work"; then

@@ -637,6 +637,22 @@ TEST_F(Scripts, SetupAsRootSaysWhyAnUnknownPackageFails) {
 // A test program ended by Ctrl-C in the middle of a case leaves neither its
 // temporary files nor the processes it started: here this very program, in
 // the case above, while run.sh runs a program under its Xvfb stand-in.
+// A server's first SIGTERM can be lost, when it lands between the job's
+// fork and the server's start; the script still stops the server, and ends.
+TEST_F(Scripts, WithXvfbStopsAServerThatMissedTheFirstSignal) {
+    stand_in("Xvfb", "trap 'trap \"kill \\$!; exit 0\" TERM' TERM\necho 7 >&\"$2\"\nsleep 600 &\nwait\nwait\n");
+    const fs::path temporary = scratch() / "tmp";
+    fs::create_directories(temporary);
+    Launch launch = script_launch({"scripts/with-xvfb.sh", "bash", "-c", "exit 0"}, {"TMPDIR=" + temporary.string()});
+    launch.own_bound = std::chrono::seconds(30);
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_FALSE(outcome.timed_out) << "with-xvfb.sh still waited for the server";
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_TRUE(fs::is_empty(temporary)) << "its folder is left";
+}
+
 TEST_F(Scripts, ATestProgramEndedByCtrlCLeavesNothingBehind) {
     const fs::path temporary = scratch() / "tmp";
     fs::create_directories(temporary);

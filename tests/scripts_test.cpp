@@ -634,9 +634,6 @@ TEST_F(Scripts, SetupAsRootSaysWhyAnUnknownPackageFails) {
     EXPECT_TRUE(std::regex_match(outcome.err, report)) << outcome.err;
 }
 
-// A test program ended by Ctrl-C in the middle of a case leaves neither its
-// temporary files nor the processes it started: here this very program, in
-// the case above, while run.sh runs a program under its Xvfb stand-in.
 // A server's first SIGTERM can be lost, when it lands between the job's
 // fork and the server's start; the script still stops the server, and ends.
 TEST_F(Scripts, WithXvfbStopsAServerThatMissedTheFirstSignal) {
@@ -653,6 +650,9 @@ TEST_F(Scripts, WithXvfbStopsAServerThatMissedTheFirstSignal) {
     EXPECT_TRUE(fs::is_empty(temporary)) << "its folder is left";
 }
 
+// A test program ended by Ctrl-C in the middle of a case leaves neither its
+// temporary files nor the processes it started: here this very program, in
+// RunShSaysOnce... above, while run.sh runs a program under its Xvfb stand-in.
 TEST_F(Scripts, ATestProgramEndedByCtrlCLeavesNothingBehind) {
     const fs::path temporary = scratch() / "tmp";
     fs::create_directories(temporary);

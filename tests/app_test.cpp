@@ -207,7 +207,7 @@ TEST_P(OpenGlLevel, RunsWhenOfferedTheBuildsLevelAndNamesItOtherwise) {
 
     const Outcome outcome = run(launch);
 
-    EXPECT_EQ(outcome.out, console_line + "\n");
+    EXPECT_EQ(outcome.out, console_line + "\n") << outcome.err;
     const std::string reports = program_reports(outcome.err);
     if (std::stod(offered) >= std::stod(built)) {
         expect_ended_cleanly(outcome, 0);

@@ -2,14 +2,15 @@
 # Grows the starter into a small game in a scratch copy, with the first edits
 # its user makes: those of a kept game (kept-edits.sh: proof/ deleted, the
 # game renamed), then grown-game/game.patch (the frame loop of
-# frame_loop.hpp, a second source file, a texture and a sound in resources/,
-# a header-only library in third_party/ and the new title in
-# tests/placeholder.json). Then runs the game's suites on Linux (GCC, and the
+# frame_loop.hpp in place of the line, a new title and size, a second source
+# file, a texture and a sound in resources/ and a header-only library in
+# third_party/), and the placeholder's own cases deleted, tests/placeholder*,
+# as the game is no longer the placeholder. Then runs the game's suites on Linux (GCC, and the
 # sanitizers), under wine, under qemu and in the browser, and checks that the
 # texture loads from another working directory, from the installed tree, from
 # the unpacked .zip and from the published page, each of which holds the
 # program by its new name, and that Ctrl+C under scripts/with-xvfb.sh closes
-# it with status 0 and its line. The copy is "build/grown game é", whose space
+# it with status 0. The copy is "build/grown game é", whose space
 # and non-ASCII letter every path in the build and the tests must take, or
 # the directory given.
 set -euo pipefail
@@ -36,6 +37,7 @@ done
 cd "$game"
 # patch, not git apply, which would skip every path inside this clone's build/.
 patch --quiet --strip=1 <"$root/proof/grown-game/game.patch"
+rm tests/placeholder*
 keep_as_own_game "$name"
 # An 8 x 8 checker texture, made here rather than fetched.
 mkdir -p resources
@@ -128,7 +130,6 @@ step "Ctrl+C under the private Xvfb"
 # A terminal sends it to its foreground process group: here, a job's own
 # group, which job control gives it, without the ignored SIGINT of a
 # background command in a script.
-line="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["line"])' tests/placeholder.json)"
 out="$(mktemp)"
 err="$(mktemp)"
 set -m
@@ -147,10 +148,10 @@ sleep 1
 kill -INT -- "-$group" 2>/dev/null || true
 status=0
 wait "$group" || status=$?
-if ((status != 0)) || [[ "$(<"$out")" != "$line" ]]; then
-    echo "grown game: after Ctrl+C it ended with status $status and standard output:" >&2
+if ((status != 0)); then
+    echo "grown game: after Ctrl+C it ended with status $status, saying:" >&2
     cat "$out" "$err" >&2
     exit 1
 fi
 rm -f "$out" "$err"
-echo "Ctrl+C closes the game, with status 0 and its line"
+echo "Ctrl+C closes the game, with status 0"

@@ -7,8 +7,8 @@
 //
 // Under the private Xvfb of scripts/run.sh nobody sees the window, so such a
 // loop runs until Ctrl+C. The tests close the window the way a window
-// manager does; the cases that check this placeholder's line, title and size
-// take them from tests/placeholder.json: change them with the program.
+// manager does. The cases of this placeholder's line, title and size are
+// tests/placeholder*: delete them once the game is no longer the placeholder.
 
 #include <algorithm>
 #include <cerrno>

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "placeholder.hpp"
 #include "support/process.hpp"
+#include "support/program_checks.hpp"
 #include "support/x_server.hpp"
 
 namespace apptest {
@@ -39,8 +39,8 @@ TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
     moved_program.command.back() = program.string();
     const Outcome outcome = run(moved_program);
 
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, placeholder::console_line + "\n");
+    expect_ended_cleanly(outcome, 0);
+    EXPECT_EQ(program_reports(outcome.err), "");
 }
 
 // The build's install, as cmake --install makes it, into the folder.

@@ -23,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include "placeholder.hpp"
 #include "support/named_row.hpp"
 #include "support/process.hpp"
 
@@ -32,7 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string console_line = placeholder::console_line + "\n";
+// What the stand-in program writes.
+const std::string console_line = "a line of the stand-in program\n";
 
 void write_file(const fs::path& path, const std::string& text, fs::perms permissions = fs::perms(0644)) {
     fs::create_directories(path.parent_path());

@@ -1,52 +1,32 @@
 // On a Wayland desktop the program's window is a native Wayland window, not
-// one of XWayland's; with no desktop at all it still ends cleanly. These
-// tests open the seal of the child's environment on purpose, here alone.
+// one of XWayland's. These tests open the seal of the child's environment
+// on purpose.
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <regex>
 #include <string>
 
-#include "placeholder.hpp"
 #include "support/process.hpp"
+#include "support/program_checks.hpp"
 #include "support/weston.hpp"
 #include "support/x_server.hpp"
 
 namespace apptest {
 namespace {
 
-const std::string console_line = placeholder::console_line + "\n";
-const std::string set_title = "set_title(\"" + placeholder::window_title + "\")";
-const std::string window_size =
-    "(" + std::to_string(placeholder::window_width) + ", " + std::to_string(placeholder::window_height) + ")";
-
 // What the compositor saw of the program's one toplevel window.
 struct Toplevel {
-    int titled = 0;                 // set_title requests with the placeholder's title
-    bool min_size_matches = false;  // raylib's window is not resizable: its size is its least and its most
-    bool max_size_matches = false;
+    int titled = 0;      // set_title requests, whatever the title
     std::string object;  // its id, the same on the client's side
 };
 
-// The text as a regular expression that matches it alone.
-std::string literal(const std::string& text) {
-    std::string pattern;
-    for (const char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
-            pattern += '\\';
-        }
-        pattern += c;
-    }
-    return pattern;
-}
-
-// Reads the client that gave a toplevel the placeholder's title out of the
-// compositor's protocol log, and follows that client's toplevel.
+// Reads the client that gave a toplevel its title out of the compositor's
+// protocol log, and follows that client's toplevel.
 Toplevel toplevel_titled(const std::string& log) {
     Toplevel seen;
     std::smatch match;
-    const std::regex title(R"(client (0x[0-9a-f]+) rq (xdg_toplevel@\d+)\.)" + literal(set_title));
+    const std::regex title(R"(client (0x[0-9a-f]+) rq (xdg_toplevel@\d+)\.set_title\()");
     if (!std::regex_search(log, match, title)) {
         return seen;
     }
@@ -57,10 +37,7 @@ Toplevel toplevel_titled(const std::string& log) {
         if (at == std::string::npos) {
             continue;
         }
-        const std::string call = line.substr(at + request.size());
-        seen.titled += call == set_title ? 1 : 0;
-        seen.min_size_matches = seen.min_size_matches || call == "set_min_size" + window_size;
-        seen.max_size_matches = seen.max_size_matches || call == "set_max_size" + window_size;
+        seen.titled += line.compare(at + request.size(), 10, "set_title(") == 0 ? 1 : 0;
     }
     return seen;
 }
@@ -74,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(Wayland, PlaceholderWindowOpensThroughTheCompositor) {
+TEST_F(Wayland, WindowOpensThroughTheCompositor) {
     const XServer server;
     const Weston weston(server);
     // A Wayland desktop with an X server beside it, as XWayland would be: the window must still be Wayland's.
@@ -84,33 +61,15 @@ TEST_F(Wayland, PlaceholderWindowOpensThroughTheCompositor) {
 
     const Outcome outcome = run(launch);
 
-    EXPECT_FALSE(outcome.timed_out);
-    EXPECT_FALSE(outcome.signal.has_value());
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, console_line);
+    expect_ended_cleanly(outcome, 0);
+    EXPECT_EQ(program_reports(outcome.err), "");
     const Toplevel seen = toplevel_titled(weston.log());
     EXPECT_EQ(seen.titled, 1) << weston.log();
-    EXPECT_TRUE(seen.min_size_matches && seen.max_size_matches) << weston.log();
     // GLFW ends its connection without sending its last requests, so only the program's own
     // protocol trace shows that it closed the window; the compositor sees it disconnect.
     EXPECT_TRUE(!seen.object.empty() && outcome.err.find("-> " + seen.object + ".destroy()") != std::string::npos)
         << "the program did not destroy its toplevel\n"
         << outcome.err;
-}
-
-TEST_F(Wayland, NoCompositorAndNoXServerEndWithStatusOneAfterTheLine) {
-    const TempDirectory empty_runtime_directory;
-    Launch launch = app_launch(std::nullopt);
-    launch.environment = {"XDG_RUNTIME_DIR=" + empty_runtime_directory.path().string(), "WAYLAND_DISPLAY=wayland-test",
-                          "XDG_SESSION_TYPE=wayland"};
-
-    const Outcome outcome = run(launch);
-
-    EXPECT_FALSE(outcome.timed_out);
-    EXPECT_FALSE(outcome.signal.has_value()) << "signal " << outcome.signal.value_or(0);
-    EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_EQ(outcome.out, console_line);
-    EXPECT_NE(outcome.err.find("Error: The window could not be opened"), std::string::npos) << outcome.err;
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "placeholder.hpp"
 #include "support/named_row.hpp"
 #include "support/process.hpp"
 #include "support/x_server.hpp"
@@ -193,8 +192,8 @@ class StartedAsExplorerDoes : public testing::TestWithParam<Linked> {};
 
 // wine's start, as Explorer does, gives a console program a console of its
 // own, whose window is titled with the program's path; a GUI program gets
-// none. Either ends with the program's status, and writes its line to an
-// output that is redirected.
+// none. Either ends with the program's status, and so does a start from a
+// shell, whose output is redirected.
 TEST_P(StartedAsExplorerDoes, OpensAConsoleWindowOnlyAsAConsoleProgram) {
     const Linked& linked = GetParam();
     const std::string program = linked.gui ? gui_program() : APP_PATH;
@@ -214,27 +213,25 @@ TEST_P(StartedAsExplorerDoes, OpensAConsoleWindowOnlyAsAConsoleProgram) {
     // Closing either window ends the program, so the request waits for the
     // game's window and, for a console program, for its console's: on a
     // loaded machine either may come first.
-    start.close_once = {placeholder::window_title, linked.console_window};
+    start.close_once = {linked.console_window ? 2 : 1};
     // Three starts of wine and the game, each slowed by a loaded machine:
     // each has the table's bound to itself.
     start.own_bound = table_bound;
     const TracedRun traced = run_traced(server, start);
     std::string windows = "top-level windows:";
     int game_windows = 0;
-    int other_windows = 0;
+    int console_windows = 0;
+    const std::string name = fs::path(program).filename().string();
     for (const TracedWindow& window : traced.top_level_windows) {
         windows += " '" + window.title + "'" + (window.visible() ? " shown" : "") +
                    (window.wm_class.empty() ? "" : " with a class");
-        // The game's window shows that the program ran, shown or not yet.
-        if (window.title == placeholder::window_title) {
-            ++game_windows;
-        } else if (window.visible() && !window.wm_class.empty()) {
-            // Wine's own helpers have no class name.
-            ++other_windows;
+        // Wine's own helpers have no class name; the console's title names the program.
+        if (window.visible() && !window.wm_class.empty()) {
+            ++(lower(window.title).find(lower(name)) == std::string::npos ? game_windows : console_windows);
         }
     }
     EXPECT_EQ(game_windows, 1) << windows;
-    EXPECT_EQ(other_windows != 0, linked.console_window) << windows;
+    EXPECT_EQ(console_windows != 0, linked.console_window) << windows;
     // xtrace ends with a status of its own when wine's processes outlive the program.
     const Outcome started = run(start);
     EXPECT_EQ(started.exit_code, 0) << started.err;
@@ -243,10 +240,9 @@ TEST_P(StartedAsExplorerDoes, OpensAConsoleWindowOnlyAsAConsoleProgram) {
     redirected.command = launcher;
     redirected.command.push_back(program);
     // Started from a shell, it has no console window.
-    redirected.close_once.another_shown = false;
+    redirected.close_once.shown = 1;
     const Outcome outcome = run(redirected);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, placeholder::console_line + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StartedAsExplorerDoes,

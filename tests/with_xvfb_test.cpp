@@ -15,7 +15,6 @@
 #include <system_error>
 #include <vector>
 
-#include "placeholder.hpp"
 #include "support/looping_game.hpp"
 #include "support/named_row.hpp"
 #include "support/process.hpp"
@@ -86,7 +85,6 @@ TEST_P(WithXvfb, ProgramReachesThePrivateServerAlone) {
 
     EXPECT_FALSE(outcome.timed_out) << "the program hung, waiting on the desktop's compositor";
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, placeholder::console_line + "\n");
     EXPECT_FALSE(compositor.was_reached()) << "the program went to the desktop's compositor";
     for (const std::string& line : lines_of(outcome.err)) {
         EXPECT_EQ(line.find("XDG_RUNTIME_DIR"), std::string::npos) << line;

@@ -5,7 +5,7 @@
 // they are not the program's), and the exit status is the one the
 // page's runtime reports. A page that runs a frame loop, which goes on until
 // its user leaves it, is left once the loop has run for as long as the tests'
-// native runs let a window stay open (tests/placeholder.json), and its status
+// native runs let a window stay open (tests/support/harness.json), and its status
 // is then 0 unless the page raised an error. Every request that would leave
 // loopback is blocked, and counted in the report.
 //
@@ -46,7 +46,7 @@ function driverModule(name) {
 
 const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
 // How long a page's frame loop runs before the page is left, as the tests' native runs close a window.
-const leaveAfter = require('../../tests/placeholder.json').close_after_ms;
+const leaveAfter = require('../../tests/support/harness.json').close_after_ms;
 
 function allowed(address) {
   const url = new URL(address);

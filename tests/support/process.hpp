@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "placeholder.hpp"
+#include "harness.hpp"
 
 namespace apptest {
 
@@ -41,8 +41,7 @@ private:
 // that a close would end it by, as wine's console window ends a console
 // program: a request before they are all there ends it with one never seen.
 struct CloseOnce {
-    std::string titled;          // a window of this title is there, when one is named
-    bool another_shown = false;  // and a window of another title, with a class, is shown
+    int shown = 0;  // this many windows with a class are shown
 };
 
 // The child sees the test's environment sealed off from the user's desktop:
@@ -75,9 +74,9 @@ struct Launch {
 // table one wait, not one per run.
 constexpr std::chrono::seconds table_bound{60};
 
-// How long a window may stay open before the run asks it to close: the
-// placeholder closes its own well within it, so it never gets the request.
-constexpr std::chrono::milliseconds close_after{placeholder::close_after_ms};
+// How long a window may stay open before the run asks it to close: a
+// program that closes its own, as the placeholder does, never gets the request.
+constexpr std::chrono::milliseconds close_after{harness::close_after_ms};
 
 // A run's own bound for a build tool (cmake, npm, emcc) or a script: long
 // enough for a loaded 2-core machine, where a fetch of raylib took 58 s,

@@ -216,12 +216,6 @@ void ask_windows_to_close(const std::string& display_name, const CloseOnce& once
     Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-        const auto titled = [&](Window window) {
-            char* name = nullptr;
-            const bool named = XFetchName(display, window, &name) != 0 && name != nullptr && once.titled == name;
-            XFree(name);
-            return named;
-        };
         const auto shown_with_class = [&](Window window) {
             XClassHint hint{};
             if (!shown(display, window) || XGetClassHint(display, window, &hint) == 0) {
@@ -231,10 +225,7 @@ void ask_windows_to_close(const std::string& display_name, const CloseOnce& once
             XFree(hint.res_class);
             return true;
         };
-        const bool there = (once.titled.empty() || std::any_of(children, children + count, titled)) &&
-                           (!once.another_shown || std::any_of(children, children + count, [&](Window window) {
-                               return !titled(window) && shown_with_class(window);
-                           }));
+        const bool there = std::count_if(children, children + count, shown_with_class) >= once.shown;
         for (unsigned int i = 0; there && i < count; ++i) {
             if (!takes_close_request(display, children[i], delete_window)) {
                 continue;

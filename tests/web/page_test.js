@@ -1,5 +1,5 @@
-// What a browser shows of the program's page, as a table of checks: each
-// runs the page through the web build's launcher and checks one thing seen.
+// What a browser shows of any game's page, as a table of checks: each runs
+// the page through the web build's launcher and checks one thing seen.
 //
 // Usage: node page_test.js --list               names the checks, one a line
 //        node page_test.js CHECK LAUNCHER... PAGE.html
@@ -11,10 +11,6 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-// What the placeholder shows, from the one file the native cases read too.
-const placeholder = require('../placeholder.json');
-
-const consoleLine = placeholder.line;
 const nullSound = path.join(__dirname, '..', 'support', 'null-sound.conf');
 
 // The sentence the page shows when it cannot run, as its shell page words it.
@@ -55,27 +51,15 @@ function runPage(command, { webgl = true, fromFile = false }) {
   }
 }
 
-// Each check sees the page's report, the program's own console lines, the
-// page's file and, as atTheLine, the moment it wrote its line, between
-// opening and closing its window. A check may run the page in a browser
-// without WebGL, or open it from its file instead of a server.
+// Each check sees the page's report and the page's file. A check may run the
+// page in a browser without WebGL, or open it from its file instead of a server.
 const checks = {
-  'line-once': {
-    check: ({ programLines }) =>
-      assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line reaches the console once, as a log line'),
-  },
   // The game's name until the program names its window.
-  title: {
-    check: ({ atTheLine, page }) => {
-      const [, before] = fs.readFileSync(page, 'utf8').match(/<title>([^<]*)<\/title>/) || [];
-      assert.equal(before, path.basename(page, '.html'), "the page's own title is the game's name");
-      assert.equal(atTheLine.title, placeholder.title, 'the page title is the window title');
+  'page-title': {
+    check: ({ page }) => {
+      const [, title] = fs.readFileSync(page, 'utf8').match(/<title>([^<]*)<\/title>/) || [];
+      assert.equal(title, path.basename(page, '.html'), "the page's own title is the game's name");
     },
-  },
-  'canvas-size': {
-    check: ({ atTheLine }) =>
-      assert.deepEqual([atTheLine.width, atTheLine.height], [placeholder.width, placeholder.height],
-        'the canvas size while the program runs'),
   },
   // A page that exits shows its status; one that runs a frame loop ends when it is left.
   'exit-status-0': {
@@ -88,18 +72,6 @@ const checks = {
   'no-external-requests': {
     check: ({ seen }) => assert.deepEqual(seen.blocked, [], 'requests that would have left loopback'),
   },
-  // Without WebGL there is no window: the program says so and ends with status 1, as without a display.
-  'no-webgl-reported': {
-    webgl: false,
-    check: ({ seen, programLines, page }) => {
-      assert.deepEqual(programLines.map((line) => line.level), ['log'], 'the line is still delivered');
-      const reports = seen.lines.filter((line) => line.level === 'warn' && line.text.startsWith('Error: '));
-      assert.deepEqual(reports.map((line) => line.text), ['Error: The window could not be opened; is a display available?']);
-      assert.deepEqual(seen.pageErrors, [], 'errors the page raised');
-      assert.equal(seen.exitStatus, 1, 'the exit status shown on the page');
-      assert.equal(seen.text.trim(), sentence(page, 'no-webgl'), 'what the page shows');
-    },
-  },
   // A page opened from its file gets no .wasm: browsers fetch files only over http.
   'from-file': {
     fromFile: true,
@@ -107,14 +79,21 @@ const checks = {
   },
 };
 
-const [name, ...command] = process.argv.slice(2);
-if (name === '--list') {
-  process.stdout.write(Object.keys(checks).join('\n') + '\n');
-} else if (!checks[name] || command.length === 0) {
-  process.stderr.write(`page_test: usage: page_test.js --list | CHECK LAUNCHER... PAGE.html (checks: ${Object.keys(checks)})\n`);
-  process.exitCode = 2;
-} else {
-  const seen = runPage(command, checks[name]);
-  const programLines = seen.lines.filter((line) => line.text === consoleLine);
-  checks[name].check({ seen, programLines, page: command[command.length - 1], atTheLine: programLines[0] || {} });
+// The command line of a table of checks: --list, or one check run on a page.
+function runChecks(table, argv) {
+  const [name, ...command] = argv;
+  if (name === '--list') {
+    process.stdout.write(Object.keys(table).join('\n') + '\n');
+  } else if (!table[name] || command.length === 0) {
+    process.stderr.write(`usage: --list | CHECK LAUNCHER... PAGE.html (checks: ${Object.keys(table)})\n`);
+    process.exitCode = 2;
+  } else {
+    table[name].check({ seen: runPage(command, table[name]), page: command[command.length - 1] });
+  }
+}
+
+module.exports = { runChecks, sentence };
+
+if (require.main === module) {
+  runChecks(checks, process.argv.slice(2));
 }

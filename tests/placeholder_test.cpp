@@ -1,8 +1,10 @@
-// The program seen from outside: what it writes, how it ends, and what the
-// display server sees of its window. The cases about its contract hold for
-// any program grown from the placeholder, one with a frame loop too, which
-// the run ends by closing its window; those about the placeholder itself
-// check its line, title and size, from support/placeholder.hpp.
+// The placeholder in source/app.cpp, as its user sees it: its line, once,
+// its window's title and size (from placeholder.json), and how it reports
+// output it could not deliver or a window it could not open. A game deletes
+// the tests/placeholder* files once it is no longer the placeholder; the
+// cases of tests/game_test.cpp hold it to what any game must do.
+
+#include "placeholder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,42 +16,17 @@
 #include <string_view>
 #include <vector>
 
-#include "placeholder.hpp"
 #include "support/named_row.hpp"
 #include "support/process.hpp"
+#include "support/program_checks.hpp"
+#include "support/target.hpp"
 #include "support/x_server.hpp"
 
 namespace apptest {
 namespace {
 
 using placeholder::console_line;
-
-// raylib's own log lines, which go to standard error; each starts with its level tag.
-bool is_raylib_log(const std::string& line) {
-    for (const char* level : {"TRACE: ", "DEBUG: ", "INFO: ", "WARNING: ", "ERROR: ", "FATAL: "}) {
-        if (line.rfind(level, 0) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Standard error less raylib's log lines: the program's own reports.
-std::string program_reports(const std::string& err) {
-    std::string own;
-    for (const std::string& line : lines_of(err)) {
-        if (!is_raylib_log(line)) {
-            own += line + "\n";
-        }
-    }
-    return own;
-}
-
-void expect_ended_cleanly(const Outcome& outcome, int exit_code) {
-    EXPECT_FALSE(outcome.timed_out) << "the program did not end within the tests' " << table_bound.count() << " s";
-    EXPECT_FALSE(outcome.signal.has_value()) << "the program died of signal " << outcome.signal.value_or(0);
-    EXPECT_EQ(outcome.exit_code, exit_code);
-}
+using placeholder::expected_from;
 
 class NormalRun : public testing::TestWithParam<std::vector<std::string>> {
 protected:
@@ -60,7 +37,7 @@ TEST_P(NormalRun, WritesTheLineOnceAndExitsZero) {
     const Outcome outcome = run(app_launch(server.display(), GetParam()));
 
     expect_ended_cleanly(outcome, 0);
-    EXPECT_EQ(outcome.out, console_line + "\n");
+    EXPECT_EQ(outcome.out, console_line + "\n") << expected_from;
     EXPECT_EQ(program_reports(outcome.err), "");
     // raylib's log stays in sight of a person at a terminal.
     EXPECT_NE(outcome.err.find("INFO: "), std::string::npos) << outcome.err;
@@ -70,53 +47,19 @@ INSTANTIATE_TEST_SUITE_P(Arguments, NormalRun,
                          testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--help"},
                                          std::vector<std::string>{"-w", "800", "a title", "--", ""}));
 
-// The program's top-level windows that the display server showed.
-std::vector<TracedWindow> shown_windows(const TracedRun& traced) {
-    std::vector<TracedWindow> shown;
-    for (const TracedWindow& window : traced.top_level_windows) {
-        // The program's windows carry the class name that GLFW, or wine for a
-        // Windows program, gives each window it makes. Wine's own helpers carry
-        // none, such as the 1x1 window that wine 10 shows at 0,0 to hold the
-        // drawing area of a window that closes.
-        if (window.visible() && !window.wm_class.empty()) {
-            shown.push_back(window);
-        }
-    }
-    return shown;
-}
-
-// Every top-level window of the run, one a line, for a failure message.
-std::string described(const TracedRun& traced) {
-    std::string lines = "top-level windows:\n";
-    for (const TracedWindow& window : traced.top_level_windows) {
-        lines += window.id + " " + std::to_string(window.width) + "x" + std::to_string(window.height) + "+" +
-                 std::to_string(window.x) + "+" + std::to_string(window.y) + (window.mapped ? " mapped" : "") +
-                 " class '" + window.wm_class + "' title '" + window.title + "'\n";
-    }
-    return lines;
-}
-
-TEST(Window, DisplayServerSeesOneWindowOpenedAndClosed) {
-    const XServer server;
-
-    const TracedRun traced = run_traced(server, app_launch(server.display()));
-
-    expect_ended_cleanly(traced.outcome, 0);
-    const std::vector<TracedWindow> shown = shown_windows(traced);
-    ASSERT_EQ(shown.size(), 1U) << described(traced) << traced.outcome.out;
-    EXPECT_TRUE(shown[0].destroyed);
-}
-
 TEST(Placeholder, WindowHasItsSizeAndTitle) {
+    if (const std::string why = lacking({Lack::X11Window}); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const XServer server;
 
     const TracedRun traced = run_traced(server, app_launch(server.display()));
 
     const std::vector<TracedWindow> shown = shown_windows(traced);
     ASSERT_EQ(shown.size(), 1U) << described(traced) << traced.outcome.out;
-    EXPECT_EQ(shown[0].client_width, placeholder::window_width);
-    EXPECT_EQ(shown[0].client_height, placeholder::window_height);
-    EXPECT_EQ(shown[0].title, placeholder::window_title);
+    EXPECT_EQ(shown[0].client_width, placeholder::window_width) << expected_from;
+    EXPECT_EQ(shown[0].client_height, placeholder::window_height) << expected_from;
+    EXPECT_EQ(shown[0].title, placeholder::window_title) << expected_from;
 }
 
 struct Undeliverable : NamedRow<Undeliverable> {
@@ -131,13 +74,27 @@ protected:
 };
 
 TEST_P(UndeliverableOutput, IsReportedWithStatusOne) {
+    if (const std::string why = lacking({Lack::StandardStreams}); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const Undeliverable& output = GetParam();
+    // stdbuf reaches only a program on this machine's C library; any other
+    // keeps its own runtime's buffering, the stream's default or, out of
+    // stdbuf's reach too, none on a device: only the rows of that buffering apply.
+    const bool stdbuf_reaches = !std::string_view(STDBUF_PATH).empty();
+    if (!stdbuf_reaches) {
+        const std::string unbuffered = lacking({Lack::DeviceBuffering});
+        const bool applies = unbuffered.empty()
+                                 ? output.buffering == nullptr
+                                 : output.buffering != nullptr && output.buffering == std::string_view("0");
+        if (!applies) {
+            GTEST_SKIP() << "stdbuf cannot reach this target's C runtime, whose buffering is not this row's"
+                         << (unbuffered.empty() ? "" : ": " + unbuffered);
+        }
+    }
     Launch launch = app_launch(server.display());
     launch.out = output.out;
-    // stdbuf reaches only a program on this machine's C library; any other
-    // keeps its own runtime's buffering, and its target runs only the rows
-    // where that is the row's buffering.
-    if (output.buffering != nullptr && !std::string_view(STDBUF_PATH).empty()) {
+    if (output.buffering != nullptr && stdbuf_reaches) {
         launch.command.insert(launch.command.begin(), {STDBUF_PATH, std::string("-o") + output.buffering});
     }
 
@@ -167,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndeliverableOutput,
 
 // With standard error closed as well, nothing may take over either stream.
 TEST(ClosedStreams, StandardOutputAndErrorClosedEndWithStatusOne) {
+    if (const std::string why = lacking({Lack::StandardStreams}); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const XServer server;
     for (const char* buffering : {"-oL", "-o0"}) {
         SCOPED_TRACE(buffering);
@@ -182,11 +142,34 @@ TEST(ClosedStreams, StandardOutputAndErrorClosedEndWithStatusOne) {
 }
 
 TEST(NoDisplay, StillDeliversTheLineAndReportsTheWindow) {
+    if (const std::string why = lacking({Lack::X11Window}); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const Outcome outcome = run(app_launch(std::nullopt));
 
     expect_ended_cleanly(outcome, 1);
-    EXPECT_EQ(outcome.out, console_line + "\n");
+    EXPECT_EQ(outcome.out, console_line + "\n") << expected_from;
     EXPECT_EQ(program_reports(outcome.err), "Error: The window could not be opened; is a display available?\n");
+}
+
+// A Wayland session whose compositor is gone, and no X server: with a
+// raylib whose GLFW has Wayland, the window is reported as without a display.
+TEST(Wayland, NoCompositorAndNoXServerEndWithStatusOneAfterTheLine) {
+    if (TEST_WAYLAND == 0) {
+        GTEST_SKIP() << "configure with -DTEST_WAYLAND=ON and a raylib whose GLFW has Wayland to run this";
+    }
+    const TempDirectory empty_runtime_directory;
+    Launch launch = app_launch(std::nullopt);
+    launch.environment = {"XDG_RUNTIME_DIR=" + empty_runtime_directory.path().string(), "WAYLAND_DISPLAY=wayland-test",
+                          "XDG_SESSION_TYPE=wayland"};
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_FALSE(outcome.signal.has_value()) << "signal " << outcome.signal.value_or(0);
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(outcome.out, console_line + "\n") << expected_from;
+    EXPECT_NE(outcome.err.find("Error: The window could not be opened"), std::string::npos) << outcome.err;
 }
 
 // A display whose GPU offers an OpenGL level, as Mesa is told to play one:
@@ -197,6 +180,9 @@ protected:
 };
 
 TEST_P(OpenGlLevel, RunsWhenOfferedTheBuildsLevelAndNamesItOtherwise) {
+    if (const std::string why = lacking({Lack::X11Window}); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const std::string built = RAYLIB_OPENGL_VERSION;
     if (built.empty()) {
         GTEST_SKIP() << "raylib was not built here, so its OpenGL level is not known";
@@ -207,7 +193,7 @@ TEST_P(OpenGlLevel, RunsWhenOfferedTheBuildsLevelAndNamesItOtherwise) {
 
     const Outcome outcome = run(launch);
 
-    EXPECT_EQ(outcome.out, console_line + "\n") << outcome.err;
+    EXPECT_EQ(outcome.out, console_line + "\n") << expected_from << outcome.err;
     const std::string reports = program_reports(outcome.err);
     if (std::stod(offered) >= std::stod(built)) {
         expect_ended_cleanly(outcome, 0);
@@ -235,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Offered, OpenGlLevel, testing::Values("3.3", "3.1", "2.
 // the report says that the driver did not load, after the loader's own
 // lines, and gives no advice about the level.
 TEST(OpenGlDriver, ThatDidNotLoadIsReportedAsSuch) {
+    if (const std::string why = lacking({Lack::X11Window, Lack::DriverReport}); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     // As the sanitize preset preloads it, for its leak reports.
     const char* preloaded = std::getenv("LD_PRELOAD");
     if (preloaded != nullptr && std::string(preloaded).find("_dri.so") != std::string::npos) {
@@ -246,7 +235,7 @@ TEST(OpenGlDriver, ThatDidNotLoadIsReportedAsSuch) {
 
     const Outcome outcome = run(launch);
 
-    EXPECT_EQ(outcome.out, console_line + "\n");
+    EXPECT_EQ(outcome.out, console_line + "\n") << expected_from;
     if (outcome.exit_code == 0 || outcome.err.find("failed to load driver") == std::string::npos) {
         GTEST_SKIP() << "this Mesa found a driver without LIBGL_DRIVERS_PATH, or said nothing of one:\n" << outcome.err;
     }
@@ -268,6 +257,14 @@ TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
         std::string delivered;
         std::string reports;
     };
+    if (const std::string why = lacking({Lack::StandardStreams}); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    // The stand-in is built with this machine's own program, the one it can be preloaded into.
+    if (std::string_view(CLOSE_WINDOW_STAND_IN_PATH).empty()) {
+        GTEST_SKIP() << "the stand-in for raylib's CloseWindow is a library of this machine, which only its own "
+                        "build's program preloads";
+    }
     const XServer server;
     for (const Case& fatal : {Case{Stream::File, console_line + "\n", ""}, Case{Stream::Full, "", flush_full}}) {
         SCOPED_TRACE(fatal.out == Stream::File ? "to a file" : "to /dev/full");
@@ -282,7 +279,7 @@ TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
 
         expect_ended_cleanly(outcome, 1);
         EXPECT_NE(outcome.err.find("\nFATAL: CloseWindow stand-in: cannot go on\n"), std::string::npos) << outcome.err;
-        EXPECT_EQ(outcome.out, fatal.delivered);
+        EXPECT_EQ(outcome.out, fatal.delivered) << expected_from;
         EXPECT_EQ(program_reports(outcome.err), fatal.reports);
     }
 }

@@ -1,0 +1,52 @@
+// What any game must do, whatever it shows: it ends with status 0 when its
+// window is closed as its user closes it (or by itself), reports nothing on
+// standard error but raylib's log, and the display server sees its one
+// window open and close. These cases take nothing from the game but its build.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/process.hpp"
+#include "support/program_checks.hpp"
+#include "support/target.hpp"
+#include "support/x_server.hpp"
+
+namespace apptest {
+namespace {
+
+class Run : public testing::TestWithParam<std::vector<std::string>> {
+protected:
+    XServer server;
+};
+
+TEST_P(Run, EndsWithStatusZeroAndReportsNothing) {
+    const Outcome outcome = run(app_launch(server.display(), GetParam()));
+
+    expect_ended_cleanly(outcome, 0);
+    EXPECT_EQ(program_reports(outcome.err), "");
+    // raylib's log stays in sight of a person at a terminal.
+    EXPECT_NE(outcome.err.find("INFO: "), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Run,
+                         testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--help"},
+                                         std::vector<std::string>{"-w", "800", "a title", "--", ""}));
+
+TEST(Window, DisplayServerSeesOneWindowOpenedAndClosed) {
+    if (const std::string why = lacking({Lack::X11Window}); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const XServer server;
+
+    const TracedRun traced = run_traced(server, app_launch(server.display()));
+
+    expect_ended_cleanly(traced.outcome, 0);
+    const std::vector<TracedWindow> shown = shown_windows(traced);
+    ASSERT_EQ(shown.size(), 1U) << described(traced) << traced.outcome.out;
+    EXPECT_TRUE(shown[0].destroyed);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -12,7 +12,7 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 
-const servePath = path.join(__dirname, '../../scripts/web/serve.js');
+const servePath = path.join(__dirname, '../../../scripts/web/serve.js');
 const { serve, reloadPath } = require(servePath);
 
 // A page's folder, with a secret beside it that no request may reach.

@@ -1,0 +1,322 @@
+// A raylib tree this project cannot build stops the configure with the
+// reason, and the pinned raylib's cache is whole or fetched again.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/named_row.hpp"
+#include "support/process.hpp"
+
+namespace apptest {
+namespace {
+
+struct UnbuildableTree : NamedRow<UnbuildableTree> {
+    const char* version_line;  // raylib.h's
+    bool bundled_glfw;         // whether src/external/glfw is there
+    const char* option;        // one more configure argument, if any
+    const char* reason;        // what the configure must say
+};
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+// CMake wraps long messages; they are read with the line breaks taken out.
+std::string unwrapped(const std::string& message) { return std::regex_replace(message, std::regex(R"(\n\s*)"), " "); }
+
+class Unbuildable : public testing::TestWithParam<UnbuildableTree> {};
+
+TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
+    const UnbuildableTree& tree = GetParam();
+    const TempDirectory scratch;
+    const std::filesystem::path source = scratch.path() / "raylib";
+    write_file(source / "CMakeLists.txt", "cmake_minimum_required(VERSION 3.5)\nproject(raylib C)\n");
+    write_file(source / "src" / "raylib.h", std::string(tree.version_line) + "\n");
+    if (tree.bundled_glfw) {
+        write_file(source / "src" / "external" / "glfw" / "include" / "GLFW" / "glfw3.h", "");
+    }
+    // An installed GLFW older than raylib 6.0 takes, whatever this machine has.
+    const std::filesystem::path glfw = scratch.path() / "glfw";
+    write_file(glfw / "glfw3Config.cmake", "");
+    write_file(glfw / "glfw3ConfigVersion.cmake", "set(PACKAGE_VERSION 3.3.0)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n");
+
+    Launch configure;
+    configure.command = {CMAKE_PATH,
+                         "-G",
+                         CMAKE_GENERATOR_NAME,
+                         "-S",
+                         PROJECT_SOURCE_DIR,
+                         "-B",
+                         (scratch.path() / "build").string(),
+                         "-DBUILD_TESTING=OFF",
+                         "-Dglfw3_DIR=" + glfw.string(),
+                         "-DRAYLIB_SOURCE_DIR=" + source.string()};
+    if (*tree.option != '\0') {
+        configure.command.emplace_back(tree.option);
+    }
+    configure.own_bound = tool_bound;
+    const Outcome outcome = run(configure);
+
+    EXPECT_NE(outcome.exit_code, 0) << "the configure went on";
+    const std::string said = unwrapped(outcome.err);
+    EXPECT_TRUE(said.find(tree.reason) != std::string::npos) << "no \"" << tree.reason << "\" in:\n" << outcome.err;
+}
+
+constexpr const char* raylib_3_5 = "#define RAYLIB_VERSION  \"3.5\"";
+constexpr const char* raylib_6_0 = "#define RAYLIB_VERSION  \"6.0\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, Unbuildable,
+    testing::Values(
+        UnbuildableTree{{"NoGlfwNewEnough"},
+                        raylib_6_0,
+                        false,
+                        "",
+                        "raylib 6.0 needs GLFW 3.4 or newer; the installed GLFW is 3.3.0"},
+        UnbuildableTree{{"NoVersion"}, "#define RAYLIB_VERSION_MAJOR 6", true, "", "which names no raylib version"},
+        UnbuildableTree{
+            {"TooOld"}, "#define RAYLIB_VERSION  \"2.0\"", true, "", "is raylib \"2.0\"; this project builds raylib"},
+        UnbuildableTree{{"NewerThanAnyRow"},
+                        "#define RAYLIB_VERSION  \"99.0\"",
+                        true,
+                        "",
+                        "is raylib \"99.0\"; this project builds raylib"},
+        UnbuildableTree{{"LevelNotOffered"},
+                        raylib_3_5,
+                        true,
+                        "-DRAYLIB_OPENGL_VERSION=4.3",
+                        "RAYLIB_OPENGL_VERSION is \"4.3\", which this project does not build"}),
+    testing::PrintToStringParamName());
+
+// A script that fetches the pinned raylib as a configure does, into the
+// RAYLIB_CACHE_DIR it is given, with a build directory beside it.
+std::filesystem::path write_fetch_script(const std::filesystem::path& directory) {
+    std::filesystem::path script = directory / "fetch.cmake";
+    write_file(script,
+               "cmake_minimum_required(VERSION 3.25)\nset(CMAKE_BINARY_DIR \"${CMAKE_CURRENT_LIST_DIR}/build\")\n"
+               "include(RaylibFetch)\nraylib_pinned_source(tree)\n");
+    return script;
+}
+
+std::vector<std::string> fetch_command(const std::string& cache, const std::string& script) {
+    return {CMAKE_PATH, std::string("-DCMAKE_MODULE_PATH=") + PROJECT_SOURCE_DIR + "/cmake",
+            "-DRAYLIB_CACHE_DIR=" + cache, "-P", script};
+}
+
+// Where the cache goes, by the rule the scripts follow too: the environment
+// tells it when the option does not. An empty variable counts as unset.
+struct CacheRule : NamedRow<CacheRule> {
+    const char* raylib_cache_dir;  // the environment's RAYLIB_CACHE_DIR
+    const char* xdg_cache_home;
+    const char* home;
+    const char* option;    // -DRAYLIB_CACHE_DIR's value, if any
+    const char* expected;  // the cache folder, or what the failure says
+};
+
+class CacheFolder : public testing::TestWithParam<CacheRule> {};
+
+TEST_P(CacheFolder, FollowsTheRuleFromTheOptionOrTheEnvironment) {
+    const CacheRule& rule = GetParam();
+    const TempDirectory scratch;
+    const std::filesystem::path script = scratch.path() / "cache.cmake";
+    write_file(script, "include(RaylibFetch)\nmessage(NOTICE \"cache: ${RAYLIB_CACHE_DIR}\")\n");
+    Launch configure;
+    configure.command = {CMAKE_PATH, std::string("-DCMAKE_MODULE_PATH=") + PROJECT_SOURCE_DIR + "/cmake"};
+    if (*rule.option != '\0') {
+        configure.command.push_back(std::string("-DRAYLIB_CACHE_DIR=") + rule.option);
+    }
+    configure.command.insert(configure.command.end(), {"-P", script.string()});
+    configure.environment = {std::string("RAYLIB_CACHE_DIR=") + rule.raylib_cache_dir,
+                             std::string("XDG_CACHE_HOME=") + rule.xdg_cache_home, std::string("HOME=") + rule.home};
+    configure.own_bound = tool_bound;
+
+    const Outcome outcome = run(configure);
+
+    if (std::string(rule.expected).rfind('/', 0) == 0) {
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        EXPECT_NE(outcome.err.find(std::string("cache: ") + rule.expected + "\n"), std::string::npos) << outcome.err;
+    } else {
+        EXPECT_NE(outcome.exit_code, 0) << outcome.err;
+        EXPECT_NE(unwrapped(outcome.err).find(rule.expected), std::string::npos) << outcome.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CacheFolder,
+    testing::Values(CacheRule{{"EnvironmentFirst"}, "/r", "/x", "/h", "", "/r"},
+                    CacheRule{{"ThenXdgCacheHome"}, "", "/x", "/h", "", "/x/raylib-starter"},
+                    CacheRule{{"ThenHome"}, "", "", "/h", "", "/h/.cache/raylib-starter"},
+                    CacheRule{{"OptionOverEnvironment"}, "/r", "/x", "/h", "/o", "/o"},
+                    CacheRule{{"NowhereStopsSayingWhat"}, "", "", "", "", "set RAYLIB_CACHE_DIR to a folder"}),
+    testing::PrintToStringParamName());
+
+struct Damage : NamedRow<Damage> {
+    const char* file;  // in the cached tree
+    void (*apply)(const std::filesystem::path&);
+    const char* reason;  // what the configure must say
+};
+
+class DamagedCache : public testing::TestWithParam<Damage> {};
+
+// The cache starts as a copy of this build's, which its configure found whole.
+TEST_P(DamagedCache, IsFetchedAgainSayingWhy) {
+    const std::filesystem::path built_from = RAYLIB_PINNED_TREE;
+    if (built_from.empty()) {
+        GTEST_SKIP() << "this build does not use the pinned raylib";
+    }
+    const Damage& damage = GetParam();
+    const TempDirectory scratch;
+    const std::filesystem::path cache = scratch.path() / "cache";
+    std::filesystem::create_directories(cache);
+    std::filesystem::copy(built_from, cache / built_from.filename(), std::filesystem::copy_options::recursive);
+    const std::filesystem::path file = cache / built_from.filename() / damage.file;
+    const std::string unpacked = read_file(file.string());
+    Launch fetch;
+    fetch.command = fetch_command(cache.string(), write_fetch_script(scratch.path()).string());
+    fetch.own_bound = tool_bound;
+    ASSERT_FALSE(unpacked.empty()) << file;
+
+    damage.apply(file);
+    const Outcome again = run(fetch);
+
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_NE(again.err.find(damage.reason), std::string::npos) << "no \"" << damage.reason << "\" in:\n" << again.err;
+    EXPECT_NE(again.err.find("fetching it again"), std::string::npos) << again.err;
+    EXPECT_TRUE(read_file(file.string()) == unpacked) << file << " is not as it was unpacked";
+    const Outcome whole = run(fetch);
+    EXPECT_EQ(whole.exit_code, 0) << whole.err;
+    EXPECT_EQ(whole.err, "") << "a whole cache is used as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedCache,
+    testing::Values(Damage{{"EditedFile"},
+                           "src/core.c",
+                           [](const std::filesystem::path& file) { std::ofstream(file, std::ios::app) << "// edit\n"; },
+                           "src/core.c differs from the package"},
+                    Damage{{"TruncatedFile"},
+                           "src/rlgl.h",
+                           [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 100); },
+                           "src/rlgl.h differs from the package"},
+                    Damage{{"RemovedFile"},
+                           "src/raylib.h",
+                           [](const std::filesystem::path& file) { std::filesystem::remove(file); },
+                           "src/raylib.h is missing"},
+                    Damage{{"NoManifest"},
+                           ".sha256sums",
+                           [](const std::filesystem::path& file) { std::filesystem::remove(file); },
+                           ".sha256sums is missing"}),
+    testing::PrintToStringParamName());
+
+struct NpmFailure : NamedRow<NpmFailure> {
+    const char* says;    // npm's own lines, as a stand-in gives them
+    const char* advice;  // what the configure must say to do next
+};
+
+class FailedFetch : public testing::TestWithParam<NpmFailure> {};
+
+// What npm said decides the advice: a full disk is no registry out of reach.
+TEST_P(FailedFetch, SaysWhatToDoFromWhatNpmSaid) {
+    const TempDirectory scratch;
+    const std::filesystem::path npm = scratch.path() / "npm";
+    write_file(npm, std::string("#!/bin/sh\nprintf '%s\\n' '") + GetParam().says + "' >&2\nexit 1\n");
+    std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
+    Launch fetch;
+    fetch.command = fetch_command((scratch.path() / "cache").string(), write_fetch_script(scratch.path()).string());
+    fetch.command.insert(fetch.command.begin() + 1, "-DNPM_EXECUTABLE=" + npm.string());
+    fetch.own_bound = tool_bound;
+
+    const Outcome outcome = run(fetch);
+
+    EXPECT_NE(outcome.exit_code, 0);
+    EXPECT_NE(unwrapped(outcome.err).find(GetParam().says), std::string::npos) << outcome.err;
+    EXPECT_NE(unwrapped(outcome.err).find(GetParam().advice), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Npm, FailedFetch,
+                         testing::Values(NpmFailure{{"FullDisk"},
+                                                    "npm ERR! nospc ENOSPC: no space left on device, write",
+                                                    "Make room on the disk that holds"},
+                                         NpmFailure{{"NoRegistry"},
+                                                    "npm ERR! code ENOTFOUND",
+                                                    "Check that npm reaches its registry: npm view raylib@"}),
+                         testing::PrintToStringParamName());
+
+// A fetch cut short leaves its staging folder; the next fetch removes one
+// that is old, and leaves one that another configure may be filling now.
+TEST(RaylibCache, AFetchRemovesWhatAFetchCutShortLeftBehind) {
+    const TempDirectory scratch;
+    const std::filesystem::path cache = scratch.path() / "cache";
+    const std::filesystem::path old = cache / ".fetch-cut-short";
+    const std::filesystem::path current = cache / ".fetch-in-progress";
+    std::filesystem::create_directories(old);
+    std::filesystem::create_directories(current);
+    std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    // npm fails at once, so that the case needs no registry.
+    const std::filesystem::path npm = scratch.path() / "npm";
+    write_file(npm, "#!/bin/sh\nexit 1\n");
+    std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
+    Launch fetch;
+    fetch.command = fetch_command(cache.string(), write_fetch_script(scratch.path()).string());
+    fetch.command.insert(fetch.command.begin() + 1, "-DNPM_EXECUTABLE=" + npm.string());
+    fetch.own_bound = tool_bound;
+
+    const Outcome outcome = run(fetch);
+
+    EXPECT_NE(outcome.exit_code, 0);
+    EXPECT_FALSE(std::filesystem::exists(old)) << "the old staging folder stayed";
+    EXPECT_TRUE(std::filesystem::exists(current)) << "a staging folder in use went";
+}
+
+// The package's tarball fits on a 40 MB file system and its unpacked tree
+// does not. The private mount goes when the shell that made it ends.
+TEST(RaylibCache, FullDiskFailsTheFetchSayingSoAndLeavesNothingBehind) {
+    Launch probe;
+    probe.command = {UNSHARE_PATH, "--mount", "true"};
+    if (run(probe).exit_code != 0) {
+        GTEST_SKIP() << "a file system of a set size needs a private mount (root)";
+    }
+    const TempDirectory scratch;
+    const std::filesystem::path cache = scratch.path() / "cache";
+    std::filesystem::create_directories(cache);
+    // The shell mounts its first argument and runs the rest, the fetch, twice.
+    Launch full;
+    full.command = {UNSHARE_PATH,
+                    "--mount",
+                    "sh",
+                    "-c",
+                    "cache=$1 scratch=$2\n"
+                    "shift 2\n"
+                    "mount -t tmpfs -o size=40m tmpfs \"$cache\" || exit 99\n"
+                    "\"$@\" >\"$scratch/full.log\" 2>&1 && exit 98\n"
+                    "ls -A \"$cache\" >\"$scratch/left.txt\"\n"
+                    "mount -o remount,size=100m \"$cache\" || exit 99\n"
+                    "exec \"$@\"",
+                    "sh",
+                    cache.string(),
+                    scratch.path().string()};
+    for (const std::string& word : fetch_command(cache.string(), write_fetch_script(scratch.path()).string())) {
+        full.command.push_back(word);
+    }
+    full.own_bound = tool_bound;
+
+    const Outcome outcome = run(full);
+
+    ASSERT_NE(outcome.exit_code, 99) << outcome.err;
+    const std::string full_log = read_file((scratch.path() / "full.log").string());
+    EXPECT_NE(outcome.exit_code, 98) << "the fetch onto a full disk reported success:\n" << full_log;
+    EXPECT_NE(unwrapped(full_log).find("Is its file system full?"), std::string::npos) << full_log;
+    EXPECT_EQ(read_file((scratch.path() / "left.txt").string()), "") << "left in the cache after the failed fetch";
+    EXPECT_EQ(outcome.exit_code, 0) << "with room, the fetch failed:\n" << outcome.err;
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,5 +1,6 @@
-// Serves a directory over HTTP on loopback only, at a free port: the web
-// build's page for a person (scripts/run.sh --web) and for the tests.
+// Serves a directory over HTTP on loopback only, at a free port, to requests
+// that name it by a loopback name: the web build's page for a person
+// (scripts/run.sh --web) and for the tests.
 //
 // Usage: node serve.js [--watch] DIRECTORY PAGE   prints the page's address, serves until Ctrl-C
 // With --watch (scripts/watch.sh), each line on standard input reloads the
@@ -55,13 +56,31 @@ async function openServed(root, name) {
 const reloadPath = '/.reload';
 const reloadScript = Buffer.from(`<script>new EventSource('${reloadPath}').onmessage = () => location.reload();</script>\n`);
 
-// Resolves with the listening server. Only files directly inside the
-// directory are served, and only to GET and HEAD. With watch set, the
+// The names of loopback, as a request's Host header gives them with the
+// port. A page elsewhere that rebinds its own name to 127.0.0.1 reaches the
+// server under that name, so only these are answered.
+const loopbackNames = ['127.0.0.1', 'localhost', '[::1]'];
+
+// Whether HOST (a Host header, or nothing) names this server: one of its
+// names, in any case as host names go, and its port, exactly.
+function isOwnHost(host, port) {
+  return loopbackNames.some((name) => `${name}:${port}` === host?.toLowerCase());
+}
+
+// Resolves with the listening server. It answers only requests that name it
+// by one of its names. Only files directly inside the directory are served,
+// and only to GET and HEAD. With watch set, the
 // server's reload() reloads the pages open.
 function serve(directory, { watch = false } = {}) {
   const root = fs.realpathSync(directory);
   const watchers = new Set();
   const server = http.createServer(async (request, response) => {
+    // 421 Misdirected Request: the name is one this server does not serve,
+    // where 403 would say that it does and withholds the page.
+    if (!isOwnHost(request.headers.host, request.socket.localPort)) {
+      response.writeHead(421, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not a name of this server\n');
+      return;
+    }
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;
@@ -114,7 +133,7 @@ function pageAddress(server, page) {
   return `http://127.0.0.1:${server.address().port}/${encodeURIComponent(page)}`;
 }
 
-module.exports = { serve, pageAddress, reloadPath };
+module.exports = { serve, pageAddress, reloadPath, loopbackNames };
 
 if (require.main === module) {
   const watch = process.argv[2] === '--watch';

@@ -51,6 +51,25 @@ async function openServed(root, name) {
   return { file, size: stats.size };
 }
 
+// A file that ended before the length its response promised.
+class Shrank extends Error {}
+
+// Passes a file's chunks on, and fails once they end short of SIZE, the
+// length the response has promised: its reader would wait for the rest until
+// the connection idled out, so failing the pipeline cuts it at once.
+function failShort(size) {
+  return async function* (chunks) {
+    let length = 0;
+    for await (const chunk of chunks) {
+      length += chunk.length;
+      yield chunk;
+    }
+    if (length < size) {
+      throw new Shrank();
+    }
+  };
+}
+
 // In watch mode each page gets a script that reloads it when the server
 // says so, over server-sent events; the files themselves never hold it.
 const reloadPath = '/.reload';
@@ -119,7 +138,11 @@ function serve(directory, { watch = false } = {}) {
       return;
     }
     // Streamed at the reader's pace: a slow reader holds a buffer, not the file.
-    pipeline(served.file.createReadStream({ end: served.size - 1 }), response, () => {});
+    pipeline(served.file.createReadStream({ end: served.size - 1 }), failShort(served.size), response, (error) => {
+      if (error instanceof Shrank) {
+        console.error(`serve: ${path.join(root, name)} shrank while it was sent; its response was cut short`);
+      }
+    });
   });
   server.reload = () => watchers.forEach((watcher) => watcher.write('data: reload\n\n'));
   return new Promise((resolve, reject) => {

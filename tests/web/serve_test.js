@@ -149,6 +149,55 @@ function memoryOf(pid) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Runs RUN while keeping what this process writes to standard error, which
+// still goes there too; resolves with that text.
+async function standardErrorOf(run) {
+  const write = process.stderr.write;
+  let said = '';
+  process.stderr.write = (chunk, ...rest) => {
+    said += chunk;
+    return write.call(process.stderr, chunk, ...rest);
+  };
+  try {
+    await run();
+  } finally {
+    process.stderr.write = write;
+  }
+  return said;
+}
+
+// Asks for TARGET and, once the answer has begun, shrinks FILE to nothing;
+// resolves with the length the answer promised and the length it gave once
+// its connection closed, or fails when it is still open after BOUND ms.
+function getShrinking(port, target, file, bound) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    const chunks = [];
+    const timer = setTimeout(() => {
+      socket.destroy();
+      reject(new Error(`the answer for ${target} was still open after ${bound} ms`));
+    }, bound);
+    socket.on('data', (chunk) => {
+      if (chunks.length === 0) {
+        fs.truncateSync(file, 0);
+      }
+      chunks.push(chunk);
+    });
+    // A cut connection may come as a reset.
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      clearTimeout(timer);
+      const text = Buffer.concat(chunks).toString('latin1');
+      const headEnd = text.indexOf('\r\n\r\n');
+      resolve({
+        promised: Number(/\r\ncontent-length: (\d+)\r\n/i.exec(text.slice(0, headEnd))?.[1]),
+        given: text.length - headEnd - 4,
+      });
+    });
+    socket.write(`GET ${target} HTTP/1.1\r\nHost: ${ownHost(port)}\r\n\r\n`);
+  });
+}
+
 const cases = {
   answers: () =>
     withServer(async (port) => {
@@ -222,6 +271,26 @@ const cases = {
           assert.equal(refused.status, 421, `GET /app.html with Host ${elsewhere}`);
         }
       }
+    }),
+  // A file that shrinks while it is sent ends its answer at once, short of the
+  // length the answer promised, and the server says which file it was. The
+  // idle connection's timer is off, so that only that end closes the connection.
+  'shrinking-file': () =>
+    withServer(async (port, root, server) => {
+      server.keepAliveTimeout = 0;
+      const data = path.join(root, 'app.data');
+      // Far more than the socket's buffers hold, so that most of it is still unread when it shrinks.
+      const size = 256 * 1024 * 1024;
+      fs.writeFileSync(data, '');
+      fs.truncateSync(data, size);
+      let answer;
+      const said = await standardErrorOf(async () => {
+        answer = await getShrinking(port, '/app.data', data, 10000);
+      });
+      assert.equal(answer.promised, size, 'the length promised');
+      assert.ok(answer.given < size, `the answer gave ${answer.given} bytes of ${size}`);
+      assert.match(said, /^serve: [^\n]*\/app\.data [^\n]*\n$/, 'what the server said');
+      assert.equal((await get(port, '/app.html')).status, 200, 'a page request after it');
     }),
   'huge-headers': () =>
     withServer(async (port) => {

@@ -32,7 +32,7 @@
 const fs = require('fs');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { serve, pageAddress } = require('./serve');
+const { serve, pageAddress, loopbackNames } = require('./serve');
 
 // The web build's tests install the driver modules and put them on NODE_PATH.
 function driverModule(name) {
@@ -44,13 +44,12 @@ function driverModule(name) {
   }
 }
 
-const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
 // How long a page's frame loop runs before the page is left, as the tests' native runs close a window.
 const leaveAfter = require('../../tests/support/harness.json').close_after_ms;
 
 function allowed(address) {
   const url = new URL(address);
-  return url.protocol === 'data:' || url.protocol === 'file:' || loopbackHosts.has(url.hostname);
+  return url.protocol === 'data:' || url.protocol === 'file:' || loopbackNames.includes(url.hostname);
 }
 
 function extraArgs() {

@@ -1,5 +1,6 @@
-// Serves a directory over HTTP on loopback only, at a free port: the web
-// build's page for a person (scripts/run.sh --web) and for the tests.
+// Serves a directory over HTTP on loopback only, at a free port, to requests
+// that name it by a loopback name: the web build's page for a person
+// (scripts/run.sh --web) and for the tests.
 //
 // Usage: node serve.js [--watch] DIRECTORY PAGE   prints the page's address, serves until Ctrl-C
 // With --watch (scripts/watch.sh), each line on standard input reloads the
@@ -50,18 +51,55 @@ async function openServed(root, name) {
   return { file, size: stats.size };
 }
 
+// A file that ended before the length its response promised.
+class Shrank extends Error {}
+
+// Passes a file's chunks on, and fails once they end short of SIZE, the
+// length the response has promised: its reader would wait for the rest until
+// the connection idled out, so failing the pipeline cuts it at once.
+function failShort(size) {
+  return async function* (chunks) {
+    let length = 0;
+    for await (const chunk of chunks) {
+      length += chunk.length;
+      yield chunk;
+    }
+    if (length < size) {
+      throw new Shrank();
+    }
+  };
+}
+
 // In watch mode each page gets a script that reloads it when the server
 // says so, over server-sent events; the files themselves never hold it.
 const reloadPath = '/.reload';
 const reloadScript = Buffer.from(`<script>new EventSource('${reloadPath}').onmessage = () => location.reload();</script>\n`);
 
-// Resolves with the listening server. Only files directly inside the
-// directory are served, and only to GET and HEAD. With watch set, the
+// The names of loopback, as a request's Host header gives them with the
+// port. A page elsewhere that rebinds its own name to 127.0.0.1 reaches the
+// server under that name, so only these are answered.
+const loopbackNames = ['127.0.0.1', 'localhost', '[::1]'];
+
+// Whether HOST (a Host header, or nothing) names this server: one of its
+// names, in any case as host names go, and its port, exactly.
+function isOwnHost(host, port) {
+  return loopbackNames.some((name) => `${name}:${port}` === host?.toLowerCase());
+}
+
+// Resolves with the listening server. It answers only requests that name it
+// by one of its names. Only files directly inside the directory are served,
+// and only to GET and HEAD. With watch set, the
 // server's reload() reloads the pages open.
 function serve(directory, { watch = false } = {}) {
   const root = fs.realpathSync(directory);
   const watchers = new Set();
   const server = http.createServer(async (request, response) => {
+    // 421 Misdirected Request: the name is one this server does not serve,
+    // where 403 would say that it does and withholds the page.
+    if (!isOwnHost(request.headers.host, request.socket.localPort)) {
+      response.writeHead(421, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not a name of this server\n');
+      return;
+    }
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;
@@ -100,7 +138,11 @@ function serve(directory, { watch = false } = {}) {
       return;
     }
     // Streamed at the reader's pace: a slow reader holds a buffer, not the file.
-    pipeline(served.file.createReadStream({ end: served.size - 1 }), response, () => {});
+    pipeline(served.file.createReadStream({ end: served.size - 1 }), failShort(served.size), response, (error) => {
+      if (error instanceof Shrank) {
+        console.error(`serve: ${path.join(root, name)} shrank while it was sent; its response was cut short`);
+      }
+    });
   });
   server.reload = () => watchers.forEach((watcher) => watcher.write('data: reload\n\n'));
   return new Promise((resolve, reject) => {
@@ -114,7 +156,7 @@ function pageAddress(server, page) {
   return `http://127.0.0.1:${server.address().port}/${encodeURIComponent(page)}`;
 }
 
-module.exports = { serve, pageAddress, reloadPath };
+module.exports = { serve, pageAddress, reloadPath, loopbackNames };
 
 if (require.main === module) {
   const watch = process.argv[2] === '--watch';

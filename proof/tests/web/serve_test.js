@@ -55,8 +55,14 @@ function exchange(port, request) {
   });
 }
 
-function get(port, target, method = 'GET', extra = '') {
-  return exchange(port, `${method} ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n${extra}\r\n`);
+// The server's address as a Host header gives it.
+const ownHost = (port) => `127.0.0.1:${port}`;
+
+// Asks for TARGET by the server's address, or by HOST; a HOST of null sends no
+// Host header, over HTTP/1.0, as node itself refuses an HTTP/1.1 request without one.
+function get(port, target, method = 'GET', extra = '', host = ownHost(port)) {
+  const start = host === null ? `${method} ${target} HTTP/1.0` : `${method} ${target} HTTP/1.1\r\nHost: ${host}`;
+  return exchange(port, `${start}\r\nConnection: close\r\n${extra}\r\n`);
 }
 
 // Each row: the request, the status it gets, and for a 200 its type and body.
@@ -81,6 +87,27 @@ const answers = [
   ['/app.html%00.html', 404],
   ['/%E0%A4%A.html', 404],
 ];
+
+// Host headers of requests meant for another server, as a page elsewhere that
+// rebinds its name to 127.0.0.1 sends them: each is refused. PORT stands for
+// the server's port; null is no Host header at all.
+const foreignHosts = [
+  null,
+  '',
+  'attacker.example',
+  'attacker.example:PORT',
+  '127.0.0.2:PORT',
+  'x127.0.0.1:PORT',
+  'attacker.localhost:PORT',
+  'localhost.attacker.example:PORT',
+  '127.0.0.1:PORT.attacker.example',
+  'localhost:PORT@attacker.example',
+  'attacker.example/127.0.0.1:PORT',
+  '127.0.0.1:PORT, attacker.example',
+];
+
+// The server's own names, in any case: each is answered at the server's port, and only there.
+const ownNames = ['127.0.0.1', 'localhost', '[::1]', 'LocalHost'];
 
 async function withServer(run, options) {
   const { top, root } = makeFolder();
@@ -121,6 +148,55 @@ function memoryOf(pid) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Runs RUN while keeping what this process writes to standard error, which
+// still goes there too; resolves with that text.
+async function standardErrorOf(run) {
+  const write = process.stderr.write;
+  let said = '';
+  process.stderr.write = (chunk, ...rest) => {
+    said += chunk;
+    return write.call(process.stderr, chunk, ...rest);
+  };
+  try {
+    await run();
+  } finally {
+    process.stderr.write = write;
+  }
+  return said;
+}
+
+// Asks for TARGET and, once the answer has begun, shrinks FILE to nothing;
+// resolves with the length the answer promised and the length it gave once
+// its connection closed, or fails when it is still open after BOUND ms.
+function getShrinking(port, target, file, bound) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    const chunks = [];
+    const timer = setTimeout(() => {
+      socket.destroy();
+      reject(new Error(`the answer for ${target} was still open after ${bound} ms`));
+    }, bound);
+    socket.on('data', (chunk) => {
+      if (chunks.length === 0) {
+        fs.truncateSync(file, 0);
+      }
+      chunks.push(chunk);
+    });
+    // A cut connection may come as a reset.
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      clearTimeout(timer);
+      const text = Buffer.concat(chunks).toString('latin1');
+      const headEnd = text.indexOf('\r\n\r\n');
+      resolve({
+        promised: Number(/\r\ncontent-length: (\d+)\r\n/i.exec(text.slice(0, headEnd))?.[1]),
+        given: text.length - headEnd - 4,
+      });
+    });
+    socket.write(`GET ${target} HTTP/1.1\r\nHost: ${ownHost(port)}\r\n\r\n`);
+  });
+}
 
 const cases = {
   answers: () =>
@@ -171,11 +247,51 @@ const cases = {
               resolve(said);
             }
           });
-          socket.write(`GET ${reloadPath} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`);
+          socket.write(`GET ${reloadPath} HTTP/1.1\r\nHost: ${ownHost(port)}\r\n\r\n`);
         });
       });
       events.forEach((text) => assert.match(text, /^HTTP\/1\.1 200 .*\r\nContent-Type: text\/event-stream\r\n/s));
     }, { watch: true }),
+  'foreign-hosts': () =>
+    withServer(async (port) => {
+      for (const host of foreignHosts) {
+        const answer = await get(port, '/app.html', 'GET', '', host && host.replaceAll('PORT', port));
+        assert.equal(answer.status, 421, `GET /app.html with Host ${JSON.stringify(host)}`);
+        assert.doesNotMatch(answer.body, /page/, `the body for Host ${JSON.stringify(host)}`);
+      }
+    }),
+  'own-names': () =>
+    withServer(async (port) => {
+      for (const name of ownNames) {
+        const answer = await get(port, '/app.html', 'GET', '', `${name}:${port}`);
+        assert.equal(answer.status, 200, `GET /app.html with Host ${name}:${port}`);
+        assert.equal(answer.body, '<p>page</p>', `the body for Host ${name}:${port}`);
+        for (const elsewhere of [name, `${name}:${port + 1}`]) {
+          const refused = await get(port, '/app.html', 'GET', '', elsewhere);
+          assert.equal(refused.status, 421, `GET /app.html with Host ${elsewhere}`);
+        }
+      }
+    }),
+  // A file that shrinks while it is sent ends its answer at once, short of the
+  // length the answer promised, and the server says which file it was. The
+  // idle connection's timer is off, so that only that end closes the connection.
+  'shrinking-file': () =>
+    withServer(async (port, root, server) => {
+      server.keepAliveTimeout = 0;
+      const data = path.join(root, 'app.data');
+      // Far more than the socket's buffers hold, so that most of it is still unread when it shrinks.
+      const size = 256 * 1024 * 1024;
+      fs.writeFileSync(data, '');
+      fs.truncateSync(data, size);
+      let answer;
+      const said = await standardErrorOf(async () => {
+        answer = await getShrinking(port, '/app.data', data, 10000);
+      });
+      assert.equal(answer.promised, size, 'the length promised');
+      assert.ok(answer.given < size, `the answer gave ${answer.given} bytes of ${size}`);
+      assert.match(said, /^serve: [^\n]*\/app\.data [^\n]*\n$/, 'what the server said');
+      assert.equal((await get(port, '/app.html')).status, 200, 'a page request after it');
+    }),
   'huge-headers': () =>
     withServer(async (port) => {
       const answer = await get(port, '/app.html', 'GET', `X-Big: ${'a'.repeat(64 * 1024)}\r\n`);
@@ -199,7 +315,7 @@ const cases = {
         const socket = net.connect(port, '127.0.0.1');
         socket.on('error', () => {});
         socket.pause();
-        socket.write('GET /app.data HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n');
+        socket.write(`GET /app.data HTTP/1.1\r\nHost: ${ownHost(port)}\r\n\r\n`);
         sockets.push(socket);
       }
       await sleep(3000);

@@ -2,8 +2,9 @@
 # The legs on this machine that prove the starter itself rather than the game
 # grown from it: what a game keeps standing on its own, two suites at once,
 # the suite with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each
-# form a user may bring it, the starter grown into a small game, and the
-# release made twice and run from its artifacts. The fresh Debian systems
+# form a user may bring it, the starter grown into a small game, a raylib
+# game with its own main moved in, and the release made twice and run from
+# its artifacts. The fresh Debian systems
 # run beside them, from fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -24,5 +25,7 @@ proof/memcheck.sh
 
 # The starter grown into a small game, on every target.
 proof/grown-game.sh
+# A raylib game with a main of its own moved in as it is, on every target.
+proof/own-main-game.sh
 # The release from two clones, the same bytes, each artifact run as a player gets it.
 proof/release.sh

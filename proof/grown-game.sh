@@ -21,37 +21,20 @@ game="$(realpath -m "${1:-build/grown game é}")"
 
 step() { echo "== grown game: $*"; }
 source proof/kept-edits.sh
+source proof/game-checks.sh
 name=my_game
 
 # What the edits and checks below take, besides each suite's own setup.
 scripts/setup.sh patch python3 unzip
 
 step "a copy of the starter in $game, kept as $name, with the game's edits"
-rm -rf "$game"
-mkdir -p "$game"
-git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
-    if [[ -e "$file" ]]; then
-        cp --parents -- "$file" "$game/"
-    fi
-done
+copy_starter "$game"
 cd "$game"
 # patch, not git apply, which would skip every path inside this clone's build/.
 patch --quiet --strip=1 <"$root/proof/grown-game/game.patch"
 rm tests/placeholder*
 keep_as_own_game "$name"
-# An 8 x 8 checker texture, made here rather than fetched.
-mkdir -p resources
-python3 - resources/tile.png <<'PY'
-import struct, sys, zlib
-size = 8
-rows = b"".join(b"\0" + b"".join(bytes((200, 40, 40, 255)) if (x + y) % 2 else bytes((40, 40, 200, 255))
-                                  for x in range(size)) for y in range(size))
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-with open(sys.argv[1], "wb") as png:
-    png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-PY
+make_tile resources/tile.png
 # A 0.2 s beep at 440 Hz, 16-bit mono, for the sound it plays.
 python3 - resources/beep.wav <<'PY'
 import math, struct, sys, wave
@@ -75,33 +58,6 @@ for preset in dev sanitize windows-ci web-ci arm64-ci; do
     scripts/test.sh "$preset" "${options[@]}"
 done
 
-# raylib's log says which file it read; a frame loop runs until it is
-# stopped, here once the line is there, or at the bound, which only a hung
-# start reaches.
-loaded='FILEIO: \[resources/tile.png\] File loaded successfully'
-expect_texture() {
-    local where="$1" log started
-    shift
-    log="$(mktemp)"
-    # A group of its own, which gets the signal as a terminal's Ctrl+C would.
-    (cd /tmp && exec setsid "$@") 2>"$log" >/dev/null &
-    started=$!
-    for _ in $(seq 600); do
-        if grep -q "$loaded" "$log" || ! kill -0 "$started" 2>/dev/null; then
-            break
-        fi
-        sleep 0.1
-    done
-    kill -TERM -- "-$started" 2>/dev/null || true
-    wait "$started" || true
-    if ! grep -q "$loaded" "$log"; then
-        echo "grown game: the texture did not load $where:" >&2
-        cat "$log" >&2
-        exit 1
-    fi
-    rm -f "$log"
-    echo "the texture loads $where"
-}
 
 step "the texture, wherever the game is started from"
 expect_texture "from another working directory" "$game/scripts/with-xvfb.sh" "$game/build/dev/$name"

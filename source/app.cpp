@@ -147,7 +147,6 @@ int main() {
     int status = EXIT_SUCCESS;
     try {
         platform::hold_closed_standard_descriptors();
-        platform::use_resources_beside_program();
         platform::use_binary_standard_streams();
         SetTraceLogCallback(log_to_standard_error);
         InitWindow(window_width, window_height, window_title);

@@ -1,6 +1,8 @@
 // The few functions that differ between POSIX systems and Windows: the
-// standard streams, the gamepad library, the program's own directory, the
-// signals that ask a frame loop to close, and a driver that did not load.
+// standard streams, the gamepad library, the signals that ask a frame loop
+// to close, and a driver that did not load. The program's own directory is
+// taken before main, whichever main the game has (platform_linux.cpp,
+// platform_windows.cpp).
 // Their bodies are in platform_posix.cpp (Linux and the web),
 // platform_linux.cpp, platform_windows.cpp and platform_web.cpp, which each
 // target's cmake/platforms module adds to the program. This header includes
@@ -50,14 +52,6 @@ void keep_gamepad_library();
 // level has simply no driver. False where that cannot be told (Windows, the
 // web, a driver that is not Mesa's).
 bool opengl_driver_missing();
-
-// A game's assets are in resources/ beside the program, installed or not, so
-// that a path such as "resources/name.png" finds them from wherever the
-// program was started: the program works in its own directory when it has
-// one. Without one nothing changes. A web page's assets are preloaded into
-// its own file system, in its working directory already. Plain system calls,
-// not std::filesystem, which would add most of a megabyte to a static .exe.
-void use_resources_beside_program();
 
 // While one lives, the first Ctrl+C or request to terminate (SIGINT or
 // SIGTERM; on Windows, the console's Ctrl+C, Ctrl+Break or close) asks the

@@ -9,22 +9,35 @@
 
 #include "platform.hpp"
 
-namespace platform {
+namespace {
 
-void use_resources_beside_program() {
+// A game's assets are in resources/ beside the program, installed or not, so
+// that a path such as "resources/name.png" finds them from wherever the
+// program was started: the program works in its own directory when it has
+// one, from before main, so that a game with a main of its own, as raylib's
+// games have, finds them too. Without one nothing changes. (A web page's
+// assets are preloaded into its own file system, in its working directory
+// already.) Plain system calls, not std::filesystem, which would add most of
+// a megabyte to a static .exe.
+bool use_resources_beside_program() {
     std::string directory(PATH_MAX, '\0');
     const ssize_t length = readlink("/proc/self/exe", directory.data(), directory.size());
     // A path that fills the buffer may have been cut short.
     if (length <= 0 || static_cast<std::size_t>(length) >= directory.size()) {
-        return;
+        return false;
     }
     directory.resize(directory.rfind('/', static_cast<std::size_t>(length) - 1) + 1);
     struct stat resources {};
-    if (stat((directory + "resources").c_str(), &resources) == 0 && S_ISDIR(resources.st_mode)) {
-        // One that cannot be entered leaves the program where it was started.
-        [[maybe_unused]] const int entered = chdir(directory.c_str());
-    }
+    // One that cannot be entered leaves the program where it was started.
+    return stat((directory + "resources").c_str(), &resources) == 0 && S_ISDIR(resources.st_mode) &&
+           chdir(directory.c_str()) == 0;
 }
+
+[[maybe_unused]] const bool in_program_directory = use_resources_beside_program();
+
+}  // namespace
+
+namespace platform {
 
 bool opengl_driver_missing() {
     std::ifstream maps("/proc/self/maps");

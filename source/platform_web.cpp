@@ -4,9 +4,6 @@
 
 namespace platform {
 
-// The page's preloaded file system has resources/ in its working directory.
-void use_resources_beside_program() {}
-
 // The browser's WebGL says nothing of a driver that did not load.
 bool opengl_driver_missing() { return false; }
 

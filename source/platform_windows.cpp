@@ -12,6 +12,37 @@
 
 #include "platform.hpp"
 
+namespace {
+
+// A game's assets are in resources/ beside the program, installed or not, so
+// that a path such as "resources/name.png" finds them from wherever the
+// program was started: the program works in its own directory when it has
+// one, from before main, so that a game with a main of its own, as raylib's
+// games have, finds them too. Without one nothing changes. (A web page's
+// assets are preloaded into its own file system, in its working directory
+// already.) Plain system calls, not std::filesystem, which would add most of
+// a megabyte to a static .exe.
+bool use_resources_beside_program() {
+    std::wstring directory(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, directory.data(), static_cast<DWORD>(directory.size()));
+    // A path that fills the buffer was cut short.
+    if (length == 0 || length >= directory.size()) {
+        return false;
+    }
+    const std::size_t separator = directory.find_last_of(L"\\/", length - 1);
+    if (separator == std::wstring::npos) {
+        return false;
+    }
+    directory.resize(separator + 1);
+    const DWORD resources = GetFileAttributesW((directory + L"resources").c_str());
+    return resources != INVALID_FILE_ATTRIBUTES && (resources & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           SetCurrentDirectoryW(directory.c_str()) != 0;
+}
+
+[[maybe_unused]] const bool in_program_directory = use_resources_beside_program();
+
+}  // namespace
+
 namespace platform {
 
 void hold_closed_standard_descriptors() {}
@@ -48,24 +79,6 @@ void keep_gamepad_library() { static_cast<void>(LoadLibraryW(L"xinput1_4.dll"));
 
 // wine's and Windows' OpenGL say nothing of a driver that did not load.
 bool opengl_driver_missing() { return false; }
-
-void use_resources_beside_program() {
-    std::wstring directory(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, directory.data(), static_cast<DWORD>(directory.size()));
-    // A path that fills the buffer was cut short.
-    if (length == 0 || length >= directory.size()) {
-        return;
-    }
-    const std::size_t separator = directory.find_last_of(L"\\/", length - 1);
-    if (separator == std::wstring::npos) {
-        return;
-    }
-    directory.resize(separator + 1);
-    const DWORD resources = GetFileAttributesW((directory + L"resources").c_str());
-    if (resources != INVALID_FILE_ATTRIBUTES && (resources & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        SetCurrentDirectoryW(directory.c_str());
-    }
-}
 
 namespace {
 

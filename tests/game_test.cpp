@@ -26,8 +26,9 @@ TEST_P(Run, EndsWithStatusZeroAndReportsNothing) {
 
     expect_ended_cleanly(outcome, 0);
     EXPECT_EQ(program_reports(outcome.err), "");
-    // raylib's log stays in sight of a person at a terminal.
-    EXPECT_NE(outcome.err.find("INFO: "), std::string::npos) << outcome.err;
+    // raylib's log stays in sight of a person at a terminal: on standard
+    // output, raylib's own default, or on standard error, as the placeholder has it.
+    EXPECT_NE((outcome.out + outcome.err).find("INFO: "), std::string::npos) << outcome.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, Run,

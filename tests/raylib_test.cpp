@@ -18,9 +18,10 @@ TEST(Raylib, ProgramRunsOnTheVersionTheBuildChose) {
 
     const Outcome outcome = run(launch);
 
+    // raylib logs to standard output unless the game sends its log elsewhere.
+    const std::string log = outcome.out + outcome.err;
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(outcome.err, match, std::regex(R"(INFO: Initializing raylib ([0-9.]+))")))
-        << outcome.err;
+    ASSERT_TRUE(std::regex_search(log, match, std::regex(R"(INFO: Initializing raylib ([0-9.]+))"))) << log;
     // The build knows MAJOR.MINOR or MAJOR.MINOR.PATCH; raylib says MAJOR.MINOR.
     const std::string built = RAYLIB_BUILD_VERSION;
     const std::string running = match[1];

@@ -13,10 +13,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/compile-database.sh
 
-presets=("$@")
-if ((${#presets[@]} == 0)); then
-    presets=(ci)
-fi
+presets=("${@:-ci}")
 # clang-tidy 14 cannot read mingw-w64's GCC 12 headers.
 clang_tidy="${CLANG_TIDY:-clang-tidy-19}"
 require_gnu_parallel clang-tidy --checks

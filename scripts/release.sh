@@ -1,37 +1,40 @@
 #!/usr/bin/env bash
-# Makes the release of every target, or of those named with
-# --targets NAME,NAME: scripts/release.sh [--targets ...]. Each is built from
-# a clean build tree of its own, build/release-<target>, never a dev build,
-# and packed into dist/<name>-<version>/, with the name and version of
-# project() in CMakeLists.txt: a .tar.gz for Linux, a .zip for Windows, the
-# page as a folder and a .zip with index.html at its top, and SHA256SUMS for
-# them all. The same commit gives the same bytes, from any clone: every time
-# stamp is the commit's (or SOURCE_DATE_EPOCH's), and file order, owners and
-# modes are fixed. One line a target on standard error, then where each file is.
+# Makes the release of every target whose row in targets.txt has a release
+# field, or of those named with --targets NAME,NAME:
+# scripts/release.sh [--targets ...]. Each is built from a clean build tree
+# of its own, build/release-<name>, never a dev build, and packed into
+# dist/<name>-<version>/, with the name and version of project() in
+# CMakeLists.txt: a .tar.gz for Linux, a .zip for Windows, the page as a
+# folder and a .zip with index.html at its top, and SHA256SUMS for them all.
+# The same commit gives the same bytes, from any clone: every time stamp is
+# the commit's (or SOURCE_DATE_EPOCH's), and file order, owners and modes are
+# fixed. One line a target on standard error, then where each file is.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/build-lock.sh
-
-# The targets a release makes, in order: name, configure preset, artifact
-# (tar: a .tar.gz of the tree; zip: a .zip of it; page: the page's folder and
-# a .zip of what is inside it), and what setup installs for it.
-targets_table=(
-    "linux release tar"
-    "linux-arm64 arm64 tar --arm64"
-    "windows windows zip --windows"
-    "web web page --web"
-)
+source scripts/targets.sh
 
 fail() {
     echo "release: $*" >&2
     exit 1
 }
+
+# The targets a release makes, in the table's order: each row's release
+# field gives its name here, its configure preset and its artifact (tar: a
+# .tar.gz of the tree; zip: a .zip of it; page: the page's folder and a .zip
+# of what is inside it).
+targets=() names=() presets=() artifacts=()
+for target in $(target_names); do
+    mapfile -t fields < <(target_field "$target" release)
+    ((${#fields[@]} > 0)) || continue
+    [[ ${#fields[@]} == 3 && " tar zip page " == *" ${fields[2]} "* ]] ||
+        fail "targets.txt: the $target row's release field is \"${fields[*]}\", not a name, a preset and" \
+            "tar, zip or page"
+    targets+=("$target") names+=("${fields[0]}") presets+=("${fields[1]}") artifacts+=("${fields[2]}")
+done
+
 usage() {
-    local names=()
-    for row in "${targets_table[@]}"; do
-        names+=("${row%% *}")
-    done
     echo "release: $1; use scripts/release.sh [--targets NAME[,NAME...]] with names from: ${names[*]}" >&2
     exit 2
 }
@@ -52,19 +55,18 @@ while (($# > 0)); do
     esac
 done
 
-rows=()
+chosen=()
 setup_options=(zip)
-for row in "${targets_table[@]}"; do
-    read -r name _ _ setup <<<"$row"
-    if [[ -z "$wanted" || ",$wanted," == *",$name,"* ]]; then
-        rows+=("$row")
-        setup_options+=(${setup:+"$setup"})
+for i in "${!names[@]}"; do
+    if [[ -z "$wanted" || ",$wanted," == *",${names[i]},"* ]]; then
+        chosen+=("$i")
+        mapfile -t -O "${#setup_options[@]}" setup_options < <(target_field "${targets[i]}" setup)
     fi
 done
 for name in ${wanted//,/ }; do
-    printf '%s\n' "${targets_table[@]}" | grep -q "^$name " || usage "there is no target named \"$name\""
+    [[ " ${names[*]} " == *" $name "* ]] || usage "there is no target named \"$name\""
 done
-((${#rows[@]} > 0)) || usage "--targets names no target"
+((${#chosen[@]} > 0)) || usage "--targets names no target"
 
 # Every time stamp in the release is the commit's: the archives' and the
 # build's own, such as the link time in the .exe's header.
@@ -115,8 +117,8 @@ pack_zip() {
 
 made=()
 release=""
-for row in "${rows[@]}"; do
-    read -r name preset artifact _ <<<"$row"
+for i in "${chosen[@]}"; do
+    name="${names[i]}" preset="${presets[i]}"
     build="build/release-$name"
     echo "release: $name: building the $preset preset in $build (log: $build.log)" >&2
     lock_build_folder "$build"
@@ -139,7 +141,7 @@ for row in "${rows[@]}"; do
         mkdir -p "$release"
     fi
     tree="$stage/$CPACK_PACKAGE_FILE_NAME"
-    case "$artifact" in
+    case "${artifacts[i]}" in
     page)
         # A static host wants the page as index.html, with its files beside it.
         page="$(find "$stage/tree" -name '*.html' -print -quit)"

@@ -258,6 +258,11 @@ TEST(Targets, RowsAndPresetsNameTheSamePresets) {
                 EXPECT_TRUE(contains(presets, row.at(field).front())) << field << " names another target's preset";
             }
         }
+        // The release's name for the target, its preset and its artifact.
+        if (row.count("release") > 0) {
+            ASSERT_EQ(row.at("release").size(), 3U) << "release";
+            EXPECT_TRUE(contains(presets, row.at("release")[1])) << "release names another target's preset";
+        }
         const std::string everyday = row.count("test") > 0 ? row.at("test").front() : presets.front();
         if (row.count("test") > 0) {
             EXPECT_TRUE(contains(test, everyday)) << everyday << " is no test preset";
@@ -1005,6 +1010,115 @@ TEST_F(Scripts, SetupAsRootShowsAptsProgressOnATerminalAndNotInTheLog) {
     EXPECT_NE(outcome.out.find("\r\033[Ksetup: installing 100%"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("setup: installed 3 packages in "), std::string::npos) << outcome.out;
     EXPECT_EQ(read_file((root() / "build" / "setup.log").string()).find("setup: "), std::string::npos);
+}
+
+// scripts/release.sh on the copy. The stand-in for cmake makes each preset's CPack settings and an
+// install of a program that says GAME, with LARGE random bytes after it
+// when set, beside a copy of resources/ as the real install makes it; the
+// web preset's program is its page.
+class Release : public Scripts {
+protected:
+    void SetUp() override {
+        Scripts::SetUp();
+        add_tools({"git", "tar", "gzip", "zip", "sha256sum", "touch", "chmod", "mv", "xargs", "head", "cp", "env"});
+        fs::copy_file(fs::path(SOURCE_DIR) / ".gitignore", root() / ".gitignore");
+        stand_in("cmake", "echo \"cmake $*\" >>" + (scratch() / "calls.log").string() + "\n" +
+                              R"sh(case "$1" in
+--list-presets*) exec )sh" CMAKE_PATH R"sh( "$@" ;;
+--preset)
+    declare -A systems=([release]=Linux-x86_64 [arm64]=Linux-aarch64 [windows]=win64 [web]=web)
+    mkdir -p "$4" && echo "$2" >"$4/preset"
+    printf 'set(CPACK_PACKAGE_%s "%s")\n' NAME app VERSION 0.1.0 FILE_NAME "app-0.1.0-${systems[$2]}" \
+        >"$4/CPackConfig.cmake" ;;
+--build) [[ -z "${BUILD_FAILS:-}" ]] || { echo "error: it does not build"; exit 1; } ;;
+--install)
+    program="$4/bin/app"
+    [[ "$(<"$2/preset")" != web ]] || program="$4/bin/app.html"
+    mkdir -p "$4/bin" && echo "${GAME:-game}" >"$program"
+    [[ -z "${LARGE:-}" ]] || head -c "$LARGE" /dev/urandom >>"$program"
+    [[ ! -d resources ]] || cp -R resources "$4/bin/resources" ;;
+esac
+)sh");
+    }
+
+    // The tests' own SOURCE_DATE_EPOCH, if they have one, is no case's.
+    [[nodiscard]] Launch release_launch(const std::vector<std::string>& arguments,
+                                        std::vector<std::string> environment = {}) const {
+        std::vector<std::string> command{"scripts/release.sh"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const bool stamped = std::any_of(environment.begin(), environment.end(), [](const std::string& entry) {
+            return entry.rfind("SOURCE_DATE_EPOCH=", 0) == 0;
+        });
+        Launch launch = script_launch(command, std::move(environment));
+        if (!stamped) {
+            launch.command.insert(launch.command.begin(), {find_tool("env"), "-u", "SOURCE_DATE_EPOCH"});
+        }
+        return launch;
+    }
+    [[nodiscard]] Outcome release(const std::vector<std::string>& arguments,
+                                  std::vector<std::string> environment = {}) const {
+        return run(release_launch(arguments, std::move(environment)));
+    }
+
+    [[nodiscard]] fs::path dist() const { return root() / "dist"; }
+};
+
+// The release makes what the release fields of targets.txt give, in its
+// order: a row without one, or a row taken out, is not released.
+TEST_F(Release, MakesWhatTheTableGivesAReleaseFieldInItsOrder) {
+    struct Made {
+        std::string name;
+        const char* preset;
+        std::vector<std::string> files;
+    };
+    const std::vector<Made> every{{"linux", "release", {"app-0.1.0-Linux-x86_64.tar.gz"}},
+                                  {"linux-arm64", "arm64", {"app-0.1.0-Linux-aarch64.tar.gz"}},
+                                  {"windows", "windows", {"app-0.1.0-win64.zip"}},
+                                  {"web", "web", {"app-0.1.0-web/", "app-0.1.0-web.zip"}}};
+    struct Case {
+        const char* name;
+        const char* dropped;     // the lines of targets.txt that begin with it go; none when empty
+        const char* unreleased;  // the release's name for the target that is not released; none when empty
+    };
+    const std::string table = read_file((fs::path(SOURCE_DIR) / "targets.txt").string());
+    for (const Case& table_case :
+         {Case{"every row", "", ""}, Case{"a row without its release field", "windows release ", "windows"},
+          Case{"a row taken out", "web ", "web"}}) {
+        SCOPED_TRACE(table_case.name);
+        std::string kept;
+        for (const std::string& line : lines_of(table)) {
+            if (*table_case.dropped == '\0' || line.rfind(table_case.dropped, 0) != 0) {
+                kept += line + "\n";
+            }
+        }
+        write_file(root() / "targets.txt", kept);
+
+        const Outcome outcome = release({}, {"SOURCE_DATE_EPOCH=1700000000"});
+
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        std::vector<std::string> expected;
+        std::vector<std::string> files;
+        for (const Made& made : every) {
+            if (made.name != table_case.unreleased) {
+                expected.push_back("release: " + made.name + ": building the " + made.preset +
+                                   " preset in build/release-" + made.name + " (log: build/release-" + made.name +
+                                   ".log)");
+                files.insert(files.end(), made.files.begin(), made.files.end());
+            }
+        }
+        expected.emplace_back("release: made in dist/app-0.1.0/:");
+        files.emplace_back("SHA256SUMS");
+        for (const std::string& file : files) {
+            expected.push_back("  dist/app-0.1.0/" + file);
+        }
+        std::vector<std::string> said;
+        for (const std::string& line : lines_of(outcome.err)) {
+            if (line.rfind("release: ", 0) == 0 || line.rfind("  dist/", 0) == 0) {
+                said.push_back(line);
+            }
+        }
+        EXPECT_EQ(said, expected);
+    }
 }
 
 }  // namespace

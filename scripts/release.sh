@@ -7,8 +7,9 @@
 # CMakeLists.txt: a .tar.gz for Linux, a .zip for Windows, the page as a
 # folder and a .zip with index.html at its top, and SHA256SUMS for them all.
 # The same commit gives the same bytes, from any clone: every time stamp is
-# the commit's (or SOURCE_DATE_EPOCH's), and file order, owners and modes are
-# fixed. One line a target on standard error, then where each file is.
+# that of the project's own commit (or SOURCE_DATE_EPOCH's), and file order,
+# owners and modes are fixed. One line a target on standard error, then
+# where each file is.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -69,14 +70,27 @@ done
 ((${#chosen[@]} > 0)) || usage "--targets names no target"
 
 # Every time stamp in the release is the commit's: the archives' and the
-# build's own, such as the link time in the .exe's header.
-if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
+# build's own, such as the link time in the .exe's header. The commit is the
+# project's own, never that of a repository its tree sits inside.
+toplevel="$(git rev-parse --show-toplevel 2>/dev/null || true)"
+own_clone=false
+[[ "$toplevel" != "$(pwd -P)" ]] || own_clone=true
+if [[ -v SOURCE_DATE_EPOCH ]]; then
+    # The .exe's header holds its time stamp in 32 bits, which the linker
+    # wraps round without a word; zip's dates reach further, to 2107.
+    if ! [[ "$SOURCE_DATE_EPOCH" =~ ^(0|[1-9][0-9]{0,9})$ ]] || ((SOURCE_DATE_EPOCH >= 2 ** 32)); then
+        fail "SOURCE_DATE_EPOCH is \"$SOURCE_DATE_EPOCH\", not a whole number of seconds since 1970 from 0 to" \
+            "$((2 ** 32 - 1)), without leading zeros"
+    fi
+elif $own_clone; then
     SOURCE_DATE_EPOCH="$(git log -1 --format=%ct 2>/dev/null)" ||
-        fail "this is not a git clone with a commit, so the release has no time stamp; set SOURCE_DATE_EPOCH"
+        fail "the clone has no commit yet, so the release has no time stamp; commit, or set SOURCE_DATE_EPOCH"
+else
+    fail "$PWD is not a git clone of its own${toplevel:+ (it is inside the one at $toplevel)}, so it has no" \
+        "commit to take the release's time stamps from; set SOURCE_DATE_EPOCH"
 fi
-[[ "$SOURCE_DATE_EPOCH" =~ ^[0-9]+$ ]] || fail "SOURCE_DATE_EPOCH is \"$SOURCE_DATE_EPOCH\", not seconds since 1970"
 export SOURCE_DATE_EPOCH
-if [[ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]]; then
+if $own_clone && [[ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]]; then
     echo "release: note: the clone has uncommitted changes, which are in the release but not in its commit" >&2
 fi
 

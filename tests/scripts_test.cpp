@@ -1012,7 +1012,8 @@ TEST_F(Scripts, SetupAsRootShowsAptsProgressOnATerminalAndNotInTheLog) {
     EXPECT_EQ(read_file((root() / "build" / "setup.log").string()).find("setup: "), std::string::npos);
 }
 
-// scripts/release.sh on the copy. The stand-in for cmake makes each preset's CPack settings and an
+// scripts/release.sh on the copy, made a clone of its own or not as a case
+// needs. The stand-in for cmake makes each preset's CPack settings and an
 // install of a program that says GAME, with LARGE random bytes after it
 // when set, beside a copy of resources/ as the real install makes it; the
 // web preset's program is its page.
@@ -1041,6 +1042,19 @@ esac
 )sh");
     }
 
+    // Makes a folder a git clone with all it holds committed, at a set time.
+    static void commit(const fs::path& folder, const std::string& when = "@1700000000") {
+        Launch git;
+        git.command = {find_tool("bash"), "-c", "cd \"$0\" && git init -q && git add -A && git commit -q -m game",
+                       folder.string()};
+        git.environment = {"GIT_CONFIG_GLOBAL=/dev/null", "GIT_CONFIG_NOSYSTEM=1",
+                           "GIT_AUTHOR_NAME=Player",      "GIT_AUTHOR_EMAIL=player@example.com",
+                           "GIT_COMMITTER_NAME=Player",   "GIT_COMMITTER_EMAIL=player@example.com",
+                           "GIT_AUTHOR_DATE=" + when,     "GIT_COMMITTER_DATE=" + when};
+        const Outcome outcome = run(git);
+        ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    }
+
     // The tests' own SOURCE_DATE_EPOCH, if they have one, is no case's.
     [[nodiscard]] Launch release_launch(const std::vector<std::string>& arguments,
                                         std::vector<std::string> environment = {}) const {
@@ -1061,6 +1075,13 @@ esac
     }
 
     [[nodiscard]] fs::path dist() const { return root() / "dist"; }
+
+    // The archive's members, with their times in UTC.
+    static std::string tar_listing(const fs::path& archive) {
+        Launch tar;
+        tar.command = {find_tool("tar"), "--utc", "--full-time", "-tvzf", archive.string()};
+        return run(tar).out;
+    }
 };
 
 // The release makes what the release fields of targets.txt give, in its
@@ -1118,6 +1139,45 @@ TEST_F(Release, MakesWhatTheTableGivesAReleaseFieldInItsOrder) {
             }
         }
         EXPECT_EQ(said, expected);
+    }
+}
+
+// A tree with no clone of its own takes no time stamp from the repository
+// it sits in: it needs SOURCE_DATE_EPOCH, whose last second of 32 bits stamps it.
+TEST_F(Release, InsideAnotherRepositoryTakesNoTimeStampFromIt) {
+    commit(scratch(), "@1000000000");
+
+    const Outcome refused = release({"--targets", "linux"});
+
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.err,
+              "release: " + root().string() + " is not a git clone of its own (it is inside the one at " +
+                  fs::canonical(scratch()).string() +
+                  "), so it has no commit to take the release's time stamps from; set SOURCE_DATE_EPOCH\n");
+    EXPECT_EQ(calls(), "") << "it went on to set up or build";
+
+    const Outcome stamped = release({"--targets", "linux"}, {"SOURCE_DATE_EPOCH=4294967295"});
+
+    EXPECT_EQ(stamped.exit_code, 0) << stamped.err;
+    EXPECT_NE(tar_listing(dist() / "app-0.1.0" / "app-0.1.0-Linux-x86_64.tar.gz")
+                  .find(" 2106-02-07 06:28:15 app-0.1.0-Linux-x86_64/bin/app\n"),
+              std::string::npos);
+}
+
+// A SOURCE_DATE_EPOCH that a tool of the release would refuse, or take
+// otherwise than meant, is refused before anything is set up or built.
+TEST_F(Release, RefusesAMalformedSourceDateEpochAtOnce) {
+    for (const char* value : {"99999999999999999999", "4294967296", "012", ""}) {
+        SCOPED_TRACE(value);
+        fs::remove(scratch() / "calls.log");
+
+        const Outcome outcome = release({}, {std::string("SOURCE_DATE_EPOCH=") + value});
+
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(outcome.err, "release: SOURCE_DATE_EPOCH is \"" + std::string(value) +
+                                   "\", not a whole number of seconds since 1970 from 0 to 4294967295, without "
+                                   "leading zeros\n");
+        EXPECT_EQ(calls(), "") << "it went on to set up or build";
     }
 }
 

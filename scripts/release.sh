@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Makes the release of every target whose row in targets.txt has a release
 # field, or of those named with --targets NAME,NAME:
-# scripts/release.sh [--targets ...]. Each is built from a clean build tree
-# of its own, build/release-<name>, never a dev build, and packed into
-# dist/<name>-<version>/, with the name and version of project() in
-# CMakeLists.txt: a .tar.gz for Linux, a .zip for Windows, the page as a
-# folder and a .zip with index.html at its top, and SHA256SUMS for them all.
-# The same commit gives the same bytes, from any clone: every time stamp is
-# that of the project's own commit (or SOURCE_DATE_EPOCH's), and file order,
-# owners and modes are fixed. One line a target on standard error, then
-# where each file is.
+# scripts/release.sh [--targets ...] [--with-untracked-resources]. Each is
+# built from a clean build tree of its own, build/release-<name>, never a dev
+# build, and packed into dist/<name>-<version>/, with the name and version of
+# project() in CMakeLists.txt: a .tar.gz for Linux, a .zip for Windows, the
+# page as a folder and a .zip with index.html at its top, and SHA256SUMS for
+# them all. The same commit gives the same bytes, from any clone: every time
+# stamp is that of the project's own commit (or SOURCE_DATE_EPOCH's), file
+# order, owners and modes are fixed, and only the files of resources/ that
+# git tracks ship, unless --with-untracked-resources says to ship the others
+# too. One line a target on standard error, then where each file is.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -36,11 +37,13 @@ for target in $(target_names); do
 done
 
 usage() {
-    echo "release: $1; use scripts/release.sh [--targets NAME[,NAME...]] with names from: ${names[*]}" >&2
+    echo "release: $1; use scripts/release.sh [--targets NAME[,NAME...]] [--with-untracked-resources]" \
+        "with names from: ${names[*]}" >&2
     exit 2
 }
 
 wanted=""
+untracked_resources=false
 while (($# > 0)); do
     case "$1" in
     --targets)
@@ -50,6 +53,10 @@ while (($# > 0)); do
         ;;
     --targets=*)
         wanted="${1#*=}"
+        shift
+        ;;
+    --with-untracked-resources)
+        untracked_resources=true
         shift
         ;;
     *) usage "unknown argument \"$1\"" ;;
@@ -90,8 +97,24 @@ else
         "commit to take the release's time stamps from; set SOURCE_DATE_EPOCH"
 fi
 export SOURCE_DATE_EPOCH
-if $own_clone && [[ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]]; then
-    echo "release: note: the clone has uncommitted changes, which are in the release but not in its commit" >&2
+
+# The build ships whatever resources/ holds; a file that git does not track,
+# or ignores (a .env.local, say), is in no commit and may be no asset at all.
+if [[ -d resources ]] && ! $untracked_resources; then
+    if $own_clone; then
+        untracked="$(git -c core.quotePath=false ls-files --others -- resources)"
+    else
+        untracked="$(find resources ! -type d | LC_ALL=C sort)"
+    fi
+    if [[ -n "$untracked" ]]; then
+        echo "release: resources/ holds files that git does not track, which would ship in the release:" >&2
+        sed 's/^/  /' <<<"$untracked" >&2
+        fail "add them to git, take them out of resources/, or ship them anyway with --with-untracked-resources"
+    fi
+fi
+if $own_clone && [[ -n "$(git status --porcelain 2>/dev/null)" ]]; then
+    echo "release: note: the clone has uncommitted changes or untracked files (git status lists them), which may" \
+        "be in the release but are not in its commit" >&2
 fi
 
 scripts/setup.sh "${setup_options[@]}" >&2

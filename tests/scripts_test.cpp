@@ -1181,5 +1181,44 @@ TEST_F(Release, RefusesAMalformedSourceDateEpochAtOnce) {
     }
 }
 
+// Only the files of resources/ that git tracks ship: the others, ignored
+// ones too, are named before anything is set up or built, unless the option
+// ships them, which the note on what is not in the commit then covers.
+TEST_F(Release, RefusesResourcesThatGitDoesNotTrackUnlessTold) {
+    write_file(root() / ".gitignore", read_file((fs::path(SOURCE_DIR) / ".gitignore").string()) + ".env.local\n");
+    write_file(root() / "resources" / "tracked.png", "tracked");
+    commit(root());
+    const Outcome clean = release({"--targets", "linux"});
+    EXPECT_EQ(clean.exit_code, 0) << clean.err;
+    EXPECT_EQ(clean.err.find("note:"), std::string::npos) << clean.err;
+    for (const char* file : {".env.local", "new.png", "levels/draft.txt"}) {
+        write_file(root() / "resources" / file, file);
+    }
+    fs::remove(scratch() / "calls.log");
+
+    const Outcome refused = release({"--targets", "linux"});
+
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.err,
+              "release: resources/ holds files that git does not track, which would ship in the release:\n"
+              "  resources/.env.local\n  resources/levels/draft.txt\n  resources/new.png\n"
+              "release: add them to git, take them out of resources/, or ship them anyway with "
+              "--with-untracked-resources\n");
+    EXPECT_EQ(calls(), "") << "it went on to set up or build";
+
+    const Outcome shipped = release({"--targets", "linux", "--with-untracked-resources"});
+
+    EXPECT_EQ(shipped.exit_code, 0) << shipped.err;
+    EXPECT_NE(shipped.err.find("release: note: the clone has uncommitted changes or untracked files"),
+              std::string::npos)
+        << shipped.err;
+    const std::string listing = tar_listing(dist() / "app-0.1.0" / "app-0.1.0-Linux-x86_64.tar.gz");
+    for (const char* file : {"tracked.png", ".env.local", "new.png", "levels/draft.txt"}) {
+        EXPECT_NE(listing.find(" app-0.1.0-Linux-x86_64/bin/resources/" + std::string(file) + "\n"), std::string::npos)
+            << file << " is not in\n"
+            << listing;
+    }
+}
+
 }  // namespace
 }  // namespace apptest

@@ -6,11 +6,13 @@
 # build, and packed into dist/<name>-<version>/, with the name and version of
 # project() in CMakeLists.txt: a .tar.gz for Linux, a .zip for Windows, the
 # page as a folder and a .zip with index.html at its top, and SHA256SUMS for
-# them all. The same commit gives the same bytes, from any clone: every time
-# stamp is that of the project's own commit (or SOURCE_DATE_EPOCH's), file
-# order, owners and modes are fixed, and only the files of resources/ that
-# git tracks ship, unless --with-untracked-resources says to ship the others
-# too. One line a target on standard error, then where each file is.
+# them all. The folder is made aside and takes the last release's place only
+# once it is whole. The same commit gives the same bytes, from any clone:
+# every time stamp is that of the project's own commit (or
+# SOURCE_DATE_EPOCH's), file order, owners and modes are fixed, and only the
+# files of resources/ that git tracks ship, unless --with-untracked-resources
+# says to ship the others too. One line a target on standard error, then
+# where each file is.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -117,7 +119,47 @@ if $own_clone && [[ -n "$(git status --porcelain 2>/dev/null)" ]]; then
         "be in the release but are not in its commit" >&2
 fi
 
-scripts/setup.sh "${setup_options[@]}" >&2
+# dist/ holds the releases. A run makes its own in dist/.partial-PID, which it
+# holds a lock on (descriptor 8) for as long as it runs, and renames it into
+# place once it is whole, setting the last release aside until then as
+# dist/.NAME.replaced-PID. dist/'s own lock (descriptor 7) is held while a run
+# makes its folder, swaps it in, or clears what a killed run left, so that
+# each sees the others' folders either in use or whole.
+lock_dist() {
+    exec 7<dist
+    flock 7
+}
+# A partial folder whose run has ended goes; a release set aside by a swap
+# that was cut short goes back, unless another took its place.
+clear_leftovers() {
+    local folder release
+    for folder in dist/.partial-*; do
+        if [[ -d "$folder" ]] && (exec 6<"$folder" && flock -n 6); then
+            rm -rf "$folder"
+        fi
+    done
+    for folder in dist/.*.replaced-*; do
+        [[ -d "$folder" ]] || continue
+        release="$(basename "${folder%.replaced-*}")"
+        release="dist/${release#.}"
+        if [[ -e "$release" ]]; then
+            rm -rf "$folder"
+        else
+            mv -T "$folder" "$release"
+        fi
+    done
+}
+mkdir -p dist || fail "cannot make the folder dist/ for the release"
+lock_dist
+clear_leftovers
+partial="dist/.partial-$$"
+mkdir "$partial" || fail "cannot make $partial for the release"
+trap 'rm -rf "$partial"' EXIT
+exec 8<"$partial"
+flock 8
+exec 7<&-
+
+scripts/setup.sh "${setup_options[@]}" >&2 8<&-
 
 root="$PWD"
 
@@ -132,28 +174,34 @@ cpack_settings() {
 
 # Fixes what a file system adds of its own: time stamps and modes.
 normalise() {
-    find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    chmod -R u+w,go-w,a+rX "$1"
+    find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} + &&
+        chmod -R u+w,go-w,a+rX "$1"
 }
 # pack_tar DIR ARCHIVE: DIR's parent-relative tree, in name order, owned by root.
 pack_tar() {
-    normalise "$1"
-    tar -C "$(dirname "$1")" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
-        --numeric-owner -cf - "$(basename "$1")" | gzip -9n >"$2"
+    normalise "$1" &&
+        tar -C "$(dirname "$1")" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
+            --numeric-owner -cf - "$(basename "$1")" | gzip -9n >"$2"
 }
 # pack_zip DIR ARCHIVE [inside]: DIR itself at the top, or only what is inside it.
 pack_zip() {
-    normalise "$1"
-    rm -f "$2"
-    if [[ "${3:-}" == inside ]]; then
-        (cd "$1" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$2")
-    else
-        (cd "$(dirname "$1")" && find "$(basename "$1")" | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$2")
-    fi
+    normalise "$1" && rm -f "$2" &&
+        if [[ "${3:-}" == inside ]]; then
+            (cd "$1" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$2")
+        else
+            (cd "$(dirname "$1")" && find "$(basename "$1")" | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$2")
+        fi
+}
+# A write into the release that failed, as onto a full disk, ends it: the
+# partial folder goes with the exit, and the last release stays.
+unwritten() {
+    local kept=""
+    [[ ! -e "dist/$folder" ]] || kept=", and dist/$folder/ is as it was"
+    fail "could not write $1 into dist/ (the error is above: is the disk full?); the release is not made$kept"
 }
 
 made=()
-release=""
+folder=""
 for i in "${chosen[@]}"; do
     name="${names[i]}" preset="${presets[i]}"
     build="build/release-$name"
@@ -166,44 +214,57 @@ for i in "${chosen[@]}"; do
         cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON &&
             cmake --build "$build" &&
             cmake --install "$build" --prefix "$stage/tree"
-    } >"$log" 2>&1 9>&-; then
+    } >"$log" 2>&1 9>&- 8<&-; then
         tail -n 20 "$log" | sed 's/^/  /' >&2
         fail "$name: the build failed; its full output is in $build.log"
     fi
     cpack_settings "$build"
-    folder="$CPACK_PACKAGE_NAME-$CPACK_PACKAGE_VERSION"
-    if [[ -z "$release" ]]; then
-        release="dist/$folder"
-        rm -rf "$release"
-        mkdir -p "$release"
-    fi
-    tree="$stage/$CPACK_PACKAGE_FILE_NAME"
+    folder="${folder:-$CPACK_PACKAGE_NAME-$CPACK_PACKAGE_VERSION}"
+    file="$CPACK_PACKAGE_FILE_NAME"
+    tree="$stage/$file"
     case "${artifacts[i]}" in
     page)
         # A static host wants the page as index.html, with its files beside it.
         page="$(find "$stage/tree" -name '*.html' -print -quit)"
         [[ -n "$page" ]] || fail "$name: the install in $stage/tree has no page (.html)"
-        mv "$(dirname "$page")" "$release/$CPACK_PACKAGE_FILE_NAME"
-        mv "$release/$CPACK_PACKAGE_FILE_NAME/$(basename "$page")" "$release/$CPACK_PACKAGE_FILE_NAME/index.html"
+        mv "$(dirname "$page")" "$partial/$file" || unwritten "$file/"
+        mv "$partial/$file/$(basename "$page")" "$partial/$file/index.html"
         # Installed as the program it is built as, but a page is no program.
-        chmod a-x "$release/$CPACK_PACKAGE_FILE_NAME/index.html"
-        pack_zip "$release/$CPACK_PACKAGE_FILE_NAME" "$root/$release/$CPACK_PACKAGE_FILE_NAME.zip" inside
-        made+=("$release/$CPACK_PACKAGE_FILE_NAME/" "$release/$CPACK_PACKAGE_FILE_NAME.zip")
+        chmod a-x "$partial/$file/index.html"
+        pack_zip "$partial/$file" "$root/$partial/$file.zip" inside || unwritten "$file.zip"
+        made+=("$file/" "$file.zip")
         ;;
     zip)
         mv "$stage/tree" "$tree"
-        pack_zip "$tree" "$root/$release/$CPACK_PACKAGE_FILE_NAME.zip"
-        made+=("$release/$CPACK_PACKAGE_FILE_NAME.zip")
+        pack_zip "$tree" "$root/$partial/$file.zip" || unwritten "$file.zip"
+        made+=("$file.zip")
         ;;
     tar)
         mv "$stage/tree" "$tree"
-        pack_tar "$tree" "$release/$CPACK_PACKAGE_FILE_NAME.tar.gz"
-        made+=("$release/$CPACK_PACKAGE_FILE_NAME.tar.gz")
+        pack_tar "$tree" "$partial/$file.tar.gz" || unwritten "$file.tar.gz"
+        made+=("$file.tar.gz")
         ;;
     esac
 done
 
-(cd "$release" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS)
-made+=("$release/SHA256SUMS")
+(cd "$partial" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort |
+    xargs -d '\n' sha256sum >SHA256SUMS) || unwritten SHA256SUMS
+made+=(SHA256SUMS)
+
+# The new release takes the last one's place whole: a run killed between
+# the two renames leaves the last one set aside, which the next run puts back.
+release="dist/$folder"
+lock_dist
+replaced=""
+if [[ -e "$release" ]]; then
+    replaced="dist/.$folder.replaced-$$"
+    mv -T "$release" "$replaced" || fail "cannot set the last release, $release/, aside to replace it"
+fi
+if ! mv -T "$partial" "$release"; then
+    [[ -z "$replaced" ]] || mv -T "$replaced" "$release"
+    fail "cannot rename $partial to $release"
+fi
+rm -rf "$replaced"
+exec 7<&-
 echo "release: made in $release/:" >&2
-printf '  %s\n' "${made[@]}" >&2
+printf '  %s\n' "${made[@]/#/$release/}" >&2

@@ -1,7 +1,7 @@
 // The scripts seen from outside, on a copy of them with stand-ins for the
 // tools they call, so that nothing is installed or built: the stream their
-// messages take, the test presets they accept, and what setup tells a user
-// who is not root.
+// messages take, the test presets they accept, what setup tells a user who
+// is not root, and what a release leaves in dist/ when it fails or is killed.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1055,6 +1056,17 @@ esac
         ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
     }
 
+    // A tool that is itself unless PAUSE is set: then it runs the pause,
+    // which may call the real tool as "$real", says so in READY, and waits
+    // until GO is there, to go on as itself, or until it is killed.
+    void pausing(const std::string& tool, const std::string& pause) {
+        const std::string real = find_tool(tool);
+        fs::remove(scratch() / "bin" / tool);
+        stand_in(tool, "real=" + real + "\n[[ -n \"${PAUSE:-}\" ]] || exec \"$real\" \"$@\"\n" + pause +
+                           "\n: >\"$READY\"\nuntil [[ -n \"${GO:-}\" && -e \"$GO\" ]]; do sleep 0.05; done\n"
+                           "exec \"$real\" \"$@\"\n");
+    }
+
     // The tests' own SOURCE_DATE_EPOCH, if they have one, is no case's.
     [[nodiscard]] Launch release_launch(const std::vector<std::string>& arguments,
                                         std::vector<std::string> environment = {}) const {
@@ -1075,6 +1087,32 @@ esac
     }
 
     [[nodiscard]] fs::path dist() const { return root() / "dist"; }
+
+    // The SHA256SUMS of the release in a dist folder when it is whole: the
+    // sums list every file it holds, and each file checks. Empty otherwise.
+    static std::string whole_release(const fs::path& dist) {
+        const fs::path release = dist / "app-0.1.0";
+        std::string sums = read_file((release / "SHA256SUMS").string());
+        std::set<std::string> listed;
+        for (const std::string& line : lines_of(sums)) {
+            listed.insert(line.substr(line.find("  ") + 2));
+        }
+        std::set<std::string> held;
+        if (fs::is_directory(release)) {
+            for (const auto& entry : fs::recursive_directory_iterator(release)) {
+                if (entry.is_regular_file() && entry.path().filename() != "SHA256SUMS") {
+                    held.insert(fs::relative(entry.path(), release).string());
+                }
+            }
+        }
+        Launch check;
+        check.command = {find_tool("bash"), "-c", "cd \"$0\" && sha256sum --check --quiet --strict SHA256SUMS",
+                         release.string()};
+        if (sums.empty() || listed != held || run(check).exit_code != 0) {
+            return "";
+        }
+        return sums;
+    }
 
     // The archive's members, with their times in UTC.
     static std::string tar_listing(const fs::path& archive) {
@@ -1218,6 +1256,127 @@ TEST_F(Release, RefusesResourcesThatGitDoesNotTrackUnlessTold) {
             << file << " is not in\n"
             << listing;
     }
+}
+
+// What a folder holds, by name.
+std::set<std::string> entries_of(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+struct Kill : NamedRow<Kill> {
+    const char* tool;    // the tool the run is killed in
+    const char* pause;   // where in it the run stops, to be killed
+    bool kept_in_place;  // the last release is under its name at the kill
+};
+
+class KilledRelease : public Release, public testing::WithParamInterface<Kill> {};
+
+// A release killed while it packs, at any moment, leaves the last release
+// whole; the next run clears what it left, even one whose build fails, and
+// a run after it makes the new release.
+TEST_P(KilledRelease, LeavesTheLastReleaseWholeAndTheNextRunClearsWhatItLeft) {
+    commit(root());
+    const Outcome first = release({}, {"GAME=old"});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const std::string old_sums = whole_release(dist());
+    ASSERT_NE(old_sums, "");
+    pausing(GetParam().tool, GetParam().pause);
+    const fs::path ready = scratch() / "ready";
+    Launch killed = release_launch({}, {"GAME=new", "PAUSE=1", "READY=" + ready.string()});
+    killed.signals = {SIGKILL};
+    killed.ready_file = ready.string();
+
+    const Outcome outcome = run(killed);
+
+    EXPECT_EQ(outcome.signal, SIGKILL) << "it was not killed in " << GetParam().tool << ":\n" << outcome.err;
+    if (GetParam().kept_in_place || fs::exists(dist() / "app-0.1.0")) {
+        EXPECT_EQ(whole_release(dist()), old_sums) << "the release under its name after the kill";
+    }
+    const Outcome failed = release({}, {"GAME=new", "BUILD_FAILS=1"});
+    EXPECT_EQ(failed.exit_code, 1) << failed.err;
+    EXPECT_EQ(whole_release(dist()), old_sums) << "the last release after a failed run";
+    EXPECT_EQ(entries_of(dist()), std::set<std::string>{"app-0.1.0"}) << "the killed run's leftovers stayed";
+    const Outcome made = release({}, {"GAME=new"});
+    EXPECT_EQ(made.exit_code, 0) << made.err;
+    const std::string new_sums = whole_release(dist());
+    EXPECT_NE(new_sums, "");
+    EXPECT_NE(new_sums, old_sums);
+    EXPECT_EQ(entries_of(dist()), std::set<std::string>{"app-0.1.0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KilledRelease,
+    testing::Values(Kill{{"WhileGzipWritesTheLinuxArchive"}, "gzip", "\"$real\" \"$@\" | head -c 64", true},
+                    Kill{{"BeforeTheChecksums"}, "sha256sum", "", true},
+                    // Once the last release is set aside, before the new one takes its name.
+                    Kill{{"InTheSwap"},
+                         "mv",
+                         "\"$real\" \"$@\" || exit\n[[ \" $* \" == *\" dist/app-0.1.0 \"* ]] || exit 0",
+                         false}),
+    testing::PrintToStringParamName());
+
+// A run that starts while another packs leaves the other's folder alone:
+// both end well, and the release in place is whole, the last one's.
+TEST_F(Release, LeavesTheFolderOfARunStillPacking) {
+    commit(root());
+    pausing("gzip", "");
+    const fs::path ready = scratch() / "ready";
+    Launch launch = release_launch({}, {"READY=" + ready.string(), "GO=" + (scratch() / "go").string()});
+    launch.command.insert(launch.command.begin(), {find_tool("bash"), "-c",
+                                                   "PAUSE=1 GAME=first \"$0\" \"$@\" --targets linux & first=$!\n"
+                                                   "until [[ -e \"$READY\" ]]; do sleep 0.05; done\n"
+                                                   "GAME=second \"$0\" \"$@\" --targets windows; second=$?\n"
+                                                   ": >\"$GO\"; wait \"$first\"; echo \"first=$? second=$second\""});
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.out, "first=0 second=0\n") << outcome.err;
+    EXPECT_EQ(entries_of(dist()), std::set<std::string>{"app-0.1.0"});
+    EXPECT_EQ(entries_of(dist() / "app-0.1.0"), (std::set<std::string>{"SHA256SUMS", "app-0.1.0-Linux-x86_64.tar.gz"}));
+    EXPECT_NE(whole_release(dist()), "");
+}
+
+// dist/ on a file system of 1 MB, which the last release fits and a new
+// Linux archive of 4 MB does not: the release stops, saying where, and
+// leaves the last one as it was and no broken archive.
+TEST_F(Release, OntoAFullDiskStopsSayingWhereAndKeepsTheLastRelease) {
+    Launch probe;
+    probe.command = {UNSHARE_PATH, "--mount", "true"};
+    if (run(probe).exit_code != 0) {
+        GTEST_SKIP() << "a file system of a set size needs a private mount (root)";
+    }
+    commit(root());
+    fs::create_directories(dist());
+    const fs::path before = scratch() / "before";
+    const fs::path after = scratch() / "after";
+    Launch launch = release_launch({"--targets", "linux"});
+    launch.command.insert(launch.command.begin(), {UNSHARE_PATH, "--mount", find_tool("sh"), "-c",
+                                                   "dist=$1 before=$2 after=$3\nshift 3\n" + find_tool("mount") +
+                                                       " -t tmpfs -o size=1m tmpfs \"$dist\" || exit 99\n"
+                                                       "\"$@\" >/dev/null 2>&1 || exit 98\n"
+                                                       "cp -a \"$dist\" \"$before\"\n"
+                                                       "LARGE=4000000 \"$@\"\nstatus=$?\n"
+                                                       "cp -a \"$dist\" \"$after\"\nexit $status",
+                                                   "sh", dist().string(), before.string(), after.string()});
+
+    const Outcome outcome = run(launch);
+
+    ASSERT_NE(outcome.exit_code, 99) << outcome.err;
+    ASSERT_NE(outcome.exit_code, 98) << "the first release failed";
+    EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+    const std::vector<std::string> lines = lines_of(outcome.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "release: could not write app-0.1.0-Linux-x86_64.tar.gz into dist/ (the error is above: is the disk "
+              "full?); the release is not made, and dist/app-0.1.0/ is as it was");
+    EXPECT_NE(whole_release(before), "");
+    EXPECT_EQ(whole_release(after), whole_release(before)) << "the last release after the failed one";
+    EXPECT_EQ(entries_of(after), std::set<std::string>{"app-0.1.0"});
 }
 
 }  // namespace

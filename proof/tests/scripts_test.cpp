@@ -1,7 +1,7 @@
 // The scripts seen from outside, on a copy of them with stand-ins for the
 // tools they call, so that nothing is installed or built: the stream their
-// messages take, the test presets they accept, and what setup tells a user
-// who is not root.
+// messages take, the test presets they accept, what setup tells a user who
+// is not root, and what a release leaves in dist/ when it fails or is killed.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -257,6 +258,11 @@ TEST(Targets, RowsAndPresetsNameTheSamePresets) {
                 ASSERT_EQ(row.at(field).size(), 1U) << field;
                 EXPECT_TRUE(contains(presets, row.at(field).front())) << field << " names another target's preset";
             }
+        }
+        // The release's name for the target, its preset and its artifact.
+        if (row.count("release") > 0) {
+            ASSERT_EQ(row.at("release").size(), 3U) << "release";
+            EXPECT_TRUE(contains(presets, row.at("release")[1])) << "release names another target's preset";
         }
         const std::string everyday = row.count("test") > 0 ? row.at("test").front() : presets.front();
         if (row.count("test") > 0) {
@@ -1005,6 +1011,372 @@ TEST_F(Scripts, SetupAsRootShowsAptsProgressOnATerminalAndNotInTheLog) {
     EXPECT_NE(outcome.out.find("\r\033[Ksetup: installing 100%"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("setup: installed 3 packages in "), std::string::npos) << outcome.out;
     EXPECT_EQ(read_file((root() / "build" / "setup.log").string()).find("setup: "), std::string::npos);
+}
+
+// scripts/release.sh on the copy, made a clone of its own or not as a case
+// needs. The stand-in for cmake makes each preset's CPack settings and an
+// install of a program that says GAME, with LARGE random bytes after it
+// when set, beside a copy of resources/ as the real install makes it; the
+// web preset's program is its page.
+class Release : public Scripts {
+protected:
+    void SetUp() override {
+        Scripts::SetUp();
+        add_tools({"git", "tar", "gzip", "zip", "sha256sum", "touch", "chmod", "mv", "xargs", "head", "cp", "env"});
+        fs::copy_file(fs::path(SOURCE_DIR) / ".gitignore", root() / ".gitignore");
+        stand_in("cmake", "echo \"cmake $*\" >>" + (scratch() / "calls.log").string() + "\n" +
+                              R"sh(case "$1" in
+--list-presets*) exec )sh" CMAKE_PATH R"sh( "$@" ;;
+--preset)
+    declare -A systems=([release]=Linux-x86_64 [arm64]=Linux-aarch64 [windows]=win64 [web]=web)
+    mkdir -p "$4" && echo "$2" >"$4/preset"
+    printf 'set(CPACK_PACKAGE_%s "%s")\n' NAME app VERSION 0.1.0 FILE_NAME "app-0.1.0-${systems[$2]}" \
+        >"$4/CPackConfig.cmake" ;;
+--build) [[ -z "${BUILD_FAILS:-}" ]] || { echo "error: it does not build"; exit 1; } ;;
+--install)
+    program="$4/bin/app"
+    [[ "$(<"$2/preset")" != web ]] || program="$4/bin/app.html"
+    mkdir -p "$4/bin" && echo "${GAME:-game}" >"$program"
+    [[ -z "${LARGE:-}" ]] || head -c "$LARGE" /dev/urandom >>"$program"
+    [[ ! -d resources ]] || cp -R resources "$4/bin/resources" ;;
+esac
+)sh");
+    }
+
+    // Makes a folder a git clone with all it holds committed, at a set time.
+    static void commit(const fs::path& folder, const std::string& when = "@1700000000") {
+        Launch git;
+        git.command = {find_tool("bash"), "-c", "cd \"$0\" && git init -q && git add -A && git commit -q -m game",
+                       folder.string()};
+        git.environment = {"GIT_CONFIG_GLOBAL=/dev/null", "GIT_CONFIG_NOSYSTEM=1",
+                           "GIT_AUTHOR_NAME=Player",      "GIT_AUTHOR_EMAIL=player@example.com",
+                           "GIT_COMMITTER_NAME=Player",   "GIT_COMMITTER_EMAIL=player@example.com",
+                           "GIT_AUTHOR_DATE=" + when,     "GIT_COMMITTER_DATE=" + when};
+        const Outcome outcome = run(git);
+        ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    }
+
+    // A tool that is itself unless PAUSE is set: then it runs the pause,
+    // which may call the real tool as "$real", says so in READY, and waits
+    // until GO is there, to go on as itself, or until it is killed.
+    void pausing(const std::string& tool, const std::string& pause) {
+        const std::string real = find_tool(tool);
+        fs::remove(scratch() / "bin" / tool);
+        stand_in(tool, "real=" + real + "\n[[ -n \"${PAUSE:-}\" ]] || exec \"$real\" \"$@\"\n" + pause +
+                           "\n: >\"$READY\"\nuntil [[ -n \"${GO:-}\" && -e \"$GO\" ]]; do sleep 0.05; done\n"
+                           "exec \"$real\" \"$@\"\n");
+    }
+
+    // The tests' own SOURCE_DATE_EPOCH, if they have one, is no case's.
+    [[nodiscard]] Launch release_launch(const std::vector<std::string>& arguments,
+                                        std::vector<std::string> environment = {}) const {
+        std::vector<std::string> command{"scripts/release.sh"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const bool stamped = std::any_of(environment.begin(), environment.end(), [](const std::string& entry) {
+            return entry.rfind("SOURCE_DATE_EPOCH=", 0) == 0;
+        });
+        Launch launch = script_launch(command, std::move(environment));
+        if (!stamped) {
+            launch.command.insert(launch.command.begin(), {find_tool("env"), "-u", "SOURCE_DATE_EPOCH"});
+        }
+        return launch;
+    }
+    [[nodiscard]] Outcome release(const std::vector<std::string>& arguments,
+                                  std::vector<std::string> environment = {}) const {
+        return run(release_launch(arguments, std::move(environment)));
+    }
+
+    [[nodiscard]] fs::path dist() const { return root() / "dist"; }
+
+    // The SHA256SUMS of the release in a dist folder when it is whole: the
+    // sums list every file it holds, and each file checks. Empty otherwise.
+    static std::string whole_release(const fs::path& dist) {
+        const fs::path release = dist / "app-0.1.0";
+        std::string sums = read_file((release / "SHA256SUMS").string());
+        std::set<std::string> listed;
+        for (const std::string& line : lines_of(sums)) {
+            listed.insert(line.substr(line.find("  ") + 2));
+        }
+        std::set<std::string> held;
+        if (fs::is_directory(release)) {
+            for (const auto& entry : fs::recursive_directory_iterator(release)) {
+                if (entry.is_regular_file() && entry.path().filename() != "SHA256SUMS") {
+                    held.insert(fs::relative(entry.path(), release).string());
+                }
+            }
+        }
+        Launch check;
+        check.command = {find_tool("bash"), "-c", "cd \"$0\" && sha256sum --check --quiet --strict SHA256SUMS",
+                         release.string()};
+        if (sums.empty() || listed != held || run(check).exit_code != 0) {
+            return "";
+        }
+        return sums;
+    }
+
+    // The archive's members, with their times in UTC.
+    static std::string tar_listing(const fs::path& archive) {
+        Launch tar;
+        tar.command = {find_tool("tar"), "--utc", "--full-time", "-tvzf", archive.string()};
+        return run(tar).out;
+    }
+};
+
+// The release makes what the release fields of targets.txt give, in its
+// order: a row without one, or a row taken out, is not released.
+TEST_F(Release, MakesWhatTheTableGivesAReleaseFieldInItsOrder) {
+    struct Made {
+        std::string name;
+        const char* preset;
+        std::vector<std::string> files;
+    };
+    const std::vector<Made> every{{"linux", "release", {"app-0.1.0-Linux-x86_64.tar.gz"}},
+                                  {"linux-arm64", "arm64", {"app-0.1.0-Linux-aarch64.tar.gz"}},
+                                  {"windows", "windows", {"app-0.1.0-win64.zip"}},
+                                  {"web", "web", {"app-0.1.0-web/", "app-0.1.0-web.zip"}}};
+    struct Case {
+        const char* name;
+        const char* dropped;     // the lines of targets.txt that begin with it go; none when empty
+        const char* unreleased;  // the release's name for the target that is not released; none when empty
+    };
+    const std::string table = read_file((fs::path(SOURCE_DIR) / "targets.txt").string());
+    for (const Case& table_case :
+         {Case{"every row", "", ""}, Case{"a row without its release field", "windows release ", "windows"},
+          Case{"a row taken out", "web ", "web"}}) {
+        SCOPED_TRACE(table_case.name);
+        std::string kept;
+        for (const std::string& line : lines_of(table)) {
+            if (*table_case.dropped == '\0' || line.rfind(table_case.dropped, 0) != 0) {
+                kept += line + "\n";
+            }
+        }
+        write_file(root() / "targets.txt", kept);
+
+        const Outcome outcome = release({}, {"SOURCE_DATE_EPOCH=1700000000"});
+
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        std::vector<std::string> expected;
+        std::vector<std::string> files;
+        for (const Made& made : every) {
+            if (made.name != table_case.unreleased) {
+                expected.push_back("release: " + made.name + ": building the " + made.preset +
+                                   " preset in build/release-" + made.name + " (log: build/release-" + made.name +
+                                   ".log)");
+                files.insert(files.end(), made.files.begin(), made.files.end());
+            }
+        }
+        expected.emplace_back("release: made in dist/app-0.1.0/:");
+        files.emplace_back("SHA256SUMS");
+        for (const std::string& file : files) {
+            expected.push_back("  dist/app-0.1.0/" + file);
+        }
+        std::vector<std::string> said;
+        for (const std::string& line : lines_of(outcome.err)) {
+            if (line.rfind("release: ", 0) == 0 || line.rfind("  dist/", 0) == 0) {
+                said.push_back(line);
+            }
+        }
+        EXPECT_EQ(said, expected);
+    }
+}
+
+// A tree with no clone of its own takes no time stamp from the repository
+// it sits in: it needs SOURCE_DATE_EPOCH, whose last second of 32 bits stamps it.
+TEST_F(Release, InsideAnotherRepositoryTakesNoTimeStampFromIt) {
+    commit(scratch(), "@1000000000");
+
+    const Outcome refused = release({"--targets", "linux"});
+
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.err,
+              "release: " + root().string() + " is not a git clone of its own (it is inside the one at " +
+                  fs::canonical(scratch()).string() +
+                  "), so it has no commit to take the release's time stamps from; set SOURCE_DATE_EPOCH\n");
+    EXPECT_EQ(calls(), "") << "it went on to set up or build";
+
+    const Outcome stamped = release({"--targets", "linux"}, {"SOURCE_DATE_EPOCH=4294967295"});
+
+    EXPECT_EQ(stamped.exit_code, 0) << stamped.err;
+    EXPECT_NE(tar_listing(dist() / "app-0.1.0" / "app-0.1.0-Linux-x86_64.tar.gz")
+                  .find(" 2106-02-07 06:28:15 app-0.1.0-Linux-x86_64/bin/app\n"),
+              std::string::npos);
+}
+
+// A SOURCE_DATE_EPOCH that a tool of the release would refuse, or take
+// otherwise than meant, is refused before anything is set up or built.
+TEST_F(Release, RefusesAMalformedSourceDateEpochAtOnce) {
+    for (const char* value : {"99999999999999999999", "4294967296", "012", ""}) {
+        SCOPED_TRACE(value);
+        fs::remove(scratch() / "calls.log");
+
+        const Outcome outcome = release({}, {std::string("SOURCE_DATE_EPOCH=") + value});
+
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(outcome.err, "release: SOURCE_DATE_EPOCH is \"" + std::string(value) +
+                                   "\", not a whole number of seconds since 1970 from 0 to 4294967295, without "
+                                   "leading zeros\n");
+        EXPECT_EQ(calls(), "") << "it went on to set up or build";
+    }
+}
+
+// Only the files of resources/ that git tracks ship: the others, ignored
+// ones too, are named before anything is set up or built, unless the option
+// ships them, which the note on what is not in the commit then covers.
+TEST_F(Release, RefusesResourcesThatGitDoesNotTrackUnlessTold) {
+    write_file(root() / ".gitignore", read_file((fs::path(SOURCE_DIR) / ".gitignore").string()) + ".env.local\n");
+    write_file(root() / "resources" / "tracked.png", "tracked");
+    commit(root());
+    const Outcome clean = release({"--targets", "linux"});
+    EXPECT_EQ(clean.exit_code, 0) << clean.err;
+    EXPECT_EQ(clean.err.find("note:"), std::string::npos) << clean.err;
+    for (const char* file : {".env.local", "new.png", "levels/draft.txt"}) {
+        write_file(root() / "resources" / file, file);
+    }
+    fs::remove(scratch() / "calls.log");
+
+    const Outcome refused = release({"--targets", "linux"});
+
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.err,
+              "release: resources/ holds files that git does not track, which would ship in the release:\n"
+              "  resources/.env.local\n  resources/levels/draft.txt\n  resources/new.png\n"
+              "release: add them to git, take them out of resources/, or ship them anyway with "
+              "--with-untracked-resources\n");
+    EXPECT_EQ(calls(), "") << "it went on to set up or build";
+
+    const Outcome shipped = release({"--targets", "linux", "--with-untracked-resources"});
+
+    EXPECT_EQ(shipped.exit_code, 0) << shipped.err;
+    EXPECT_NE(shipped.err.find("release: note: the clone has uncommitted changes or untracked files"),
+              std::string::npos)
+        << shipped.err;
+    const std::string listing = tar_listing(dist() / "app-0.1.0" / "app-0.1.0-Linux-x86_64.tar.gz");
+    for (const char* file : {"tracked.png", ".env.local", "new.png", "levels/draft.txt"}) {
+        EXPECT_NE(listing.find(" app-0.1.0-Linux-x86_64/bin/resources/" + std::string(file) + "\n"), std::string::npos)
+            << file << " is not in\n"
+            << listing;
+    }
+}
+
+// What a folder holds, by name.
+std::set<std::string> entries_of(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+struct Kill : NamedRow<Kill> {
+    const char* tool;    // the tool the run is killed in
+    const char* pause;   // where in it the run stops, to be killed
+    bool kept_in_place;  // the last release is under its name at the kill
+};
+
+class KilledRelease : public Release, public testing::WithParamInterface<Kill> {};
+
+// A release killed while it packs, at any moment, leaves the last release
+// whole; the next run clears what it left, even one whose build fails, and
+// a run after it makes the new release.
+TEST_P(KilledRelease, LeavesTheLastReleaseWholeAndTheNextRunClearsWhatItLeft) {
+    commit(root());
+    const Outcome first = release({}, {"GAME=old"});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const std::string old_sums = whole_release(dist());
+    ASSERT_NE(old_sums, "");
+    pausing(GetParam().tool, GetParam().pause);
+    const fs::path ready = scratch() / "ready";
+    Launch killed = release_launch({}, {"GAME=new", "PAUSE=1", "READY=" + ready.string()});
+    killed.signals = {SIGKILL};
+    killed.ready_file = ready.string();
+
+    const Outcome outcome = run(killed);
+
+    EXPECT_EQ(outcome.signal, SIGKILL) << "it was not killed in " << GetParam().tool << ":\n" << outcome.err;
+    if (GetParam().kept_in_place || fs::exists(dist() / "app-0.1.0")) {
+        EXPECT_EQ(whole_release(dist()), old_sums) << "the release under its name after the kill";
+    }
+    const Outcome failed = release({}, {"GAME=new", "BUILD_FAILS=1"});
+    EXPECT_EQ(failed.exit_code, 1) << failed.err;
+    EXPECT_EQ(whole_release(dist()), old_sums) << "the last release after a failed run";
+    EXPECT_EQ(entries_of(dist()), std::set<std::string>{"app-0.1.0"}) << "the killed run's leftovers stayed";
+    const Outcome made = release({}, {"GAME=new"});
+    EXPECT_EQ(made.exit_code, 0) << made.err;
+    const std::string new_sums = whole_release(dist());
+    EXPECT_NE(new_sums, "");
+    EXPECT_NE(new_sums, old_sums);
+    EXPECT_EQ(entries_of(dist()), std::set<std::string>{"app-0.1.0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KilledRelease,
+    testing::Values(Kill{{"WhileGzipWritesTheLinuxArchive"}, "gzip", "\"$real\" \"$@\" | head -c 64", true},
+                    Kill{{"BeforeTheChecksums"}, "sha256sum", "", true},
+                    // Once the last release is set aside, before the new one takes its name.
+                    Kill{{"InTheSwap"},
+                         "mv",
+                         "\"$real\" \"$@\" || exit\n[[ \" $* \" == *\" dist/app-0.1.0 \"* ]] || exit 0",
+                         false}),
+    testing::PrintToStringParamName());
+
+// A run that starts while another packs leaves the other's folder alone:
+// both end well, and the release in place is whole, the last one's.
+TEST_F(Release, LeavesTheFolderOfARunStillPacking) {
+    commit(root());
+    pausing("gzip", "");
+    const fs::path ready = scratch() / "ready";
+    Launch launch = release_launch({}, {"READY=" + ready.string(), "GO=" + (scratch() / "go").string()});
+    launch.command.insert(launch.command.begin(), {find_tool("bash"), "-c",
+                                                   "PAUSE=1 GAME=first \"$0\" \"$@\" --targets linux & first=$!\n"
+                                                   "until [[ -e \"$READY\" ]]; do sleep 0.05; done\n"
+                                                   "GAME=second \"$0\" \"$@\" --targets windows; second=$?\n"
+                                                   ": >\"$GO\"; wait \"$first\"; echo \"first=$? second=$second\""});
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.out, "first=0 second=0\n") << outcome.err;
+    EXPECT_EQ(entries_of(dist()), std::set<std::string>{"app-0.1.0"});
+    EXPECT_EQ(entries_of(dist() / "app-0.1.0"), (std::set<std::string>{"SHA256SUMS", "app-0.1.0-Linux-x86_64.tar.gz"}));
+    EXPECT_NE(whole_release(dist()), "");
+}
+
+// dist/ on a file system of 1 MB, which the last release fits and a new
+// Linux archive of 4 MB does not: the release stops, saying where, and
+// leaves the last one as it was and no broken archive.
+TEST_F(Release, OntoAFullDiskStopsSayingWhereAndKeepsTheLastRelease) {
+    Launch probe;
+    probe.command = {UNSHARE_PATH, "--mount", "true"};
+    if (run(probe).exit_code != 0) {
+        GTEST_SKIP() << "a file system of a set size needs a private mount (root)";
+    }
+    commit(root());
+    fs::create_directories(dist());
+    const fs::path before = scratch() / "before";
+    const fs::path after = scratch() / "after";
+    Launch launch = release_launch({"--targets", "linux"});
+    launch.command.insert(launch.command.begin(), {UNSHARE_PATH, "--mount", find_tool("sh"), "-c",
+                                                   "dist=$1 before=$2 after=$3\nshift 3\n" + find_tool("mount") +
+                                                       " -t tmpfs -o size=1m tmpfs \"$dist\" || exit 99\n"
+                                                       "\"$@\" >/dev/null 2>&1 || exit 98\n"
+                                                       "cp -a \"$dist\" \"$before\"\n"
+                                                       "LARGE=4000000 \"$@\"\nstatus=$?\n"
+                                                       "cp -a \"$dist\" \"$after\"\nexit $status",
+                                                   "sh", dist().string(), before.string(), after.string()});
+
+    const Outcome outcome = run(launch);
+
+    ASSERT_NE(outcome.exit_code, 99) << outcome.err;
+    ASSERT_NE(outcome.exit_code, 98) << "the first release failed";
+    EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+    const std::vector<std::string> lines = lines_of(outcome.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "release: could not write app-0.1.0-Linux-x86_64.tar.gz into dist/ (the error is above: is the disk "
+              "full?); the release is not made, and dist/app-0.1.0/ is as it was");
+    EXPECT_NE(whole_release(before), "");
+    EXPECT_EQ(whole_release(after), whole_release(before)) << "the last release after the failed one";
+    EXPECT_EQ(entries_of(after), std::set<std::string>{"app-0.1.0"});
 }
 
 }  // namespace

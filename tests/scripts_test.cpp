@@ -551,6 +551,49 @@ TEST_F(Scripts, BuildShConfiguresAgainABuildOlderThanThePresets) {
     }
 }
 
+// A file dated ahead of the clock, as a tree unpacked on a machine whose
+// clock is behind holds them, would look changed to every build: CMake would
+// configure again and again, and ninja rebuild on every run. build.sh stops
+// before any build tool, saying in one line which file and what to do.
+TEST_F(Scripts, BuildShStopsAtAFileDatedAheadOfTheClockSayingWhichAndWhatToDo) {
+    struct Case {
+        std::vector<std::pair<const char*, std::chrono::seconds>> ahead;  // each file, and how far ahead
+        std::string report;                                               // a pattern for standard error
+    };
+    const std::string date = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}";
+    const std::string clock = "ahead of this machine's clock \\(" + date + "\\), so every build would find ";
+    const std::vector<Case> cases{
+        Case{{{"CMakePresets.json", std::chrono::hours(24)}},
+             "build: CMakePresets.json is dated " + date + ", " + clock +
+                 "it changed again; set the clock right, or date it now: touch CMakePresets.json\n"},
+        Case{{{"source/app.cpp", std::chrono::minutes(1)}},
+             "build: source/app.cpp is dated " + date + ", " + clock +
+                 "it changed again; set the clock right, or date it now: touch source/app.cpp\n"},
+        Case{{{"source/app.cpp", std::chrono::minutes(1)}, {"CMakePresets.json", std::chrono::hours(24)}},
+             "build: 2 files of the project, such as (source/app.cpp|CMakePresets.json) \\(" + date +
+                 "\\), are dated " + clock +
+                 "them changed again; set the clock right, or date them now: find .+ -newermt now -exec touch "
+                 "\\{\\} \\+\n"}};
+    write_file(root() / "source" / "app.cpp", "");
+    for (const Case& clock_case : cases) {
+        SCOPED_TRACE(clock_case.report);
+        fs::remove(scratch() / "calls.log");
+        const auto now = fs::file_time_type::clock::now();
+        for (const auto& [file, ahead] : clock_case.ahead) {
+            fs::last_write_time(root() / file, now + ahead);
+        }
+
+        const Outcome outcome = run_script({"scripts/build.sh", "dev"});
+
+        for (const auto& [file, ahead] : clock_case.ahead) {
+            fs::last_write_time(root() / file, now);
+        }
+        EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+        EXPECT_TRUE(std::regex_match(outcome.err, std::regex(clock_case.report))) << outcome.err;
+        EXPECT_EQ(calls(), "") << "a build tool ran";
+    }
+}
+
 TEST_F(Scripts, TestShRefusesAnUnknownOptionNamingThePresetsAndTargets) {
     const Outcome outcome = run_script({"scripts/test.sh", "--wndows"});
 

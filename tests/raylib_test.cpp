@@ -11,6 +11,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/named_row.hpp"
@@ -282,6 +283,72 @@ INSTANTIATE_TEST_SUITE_P(Npm, FailedFetch,
                                                     "Check that npm reaches its registry: npm view raylib@"}),
                          testing::PrintToStringParamName());
 
+// Whether this user can give a command file systems of its own (root can).
+bool private_mounts() {
+    Launch probe;
+    probe.command = {UNSHARE_PATH, "--mount", "true"};
+    return run(probe).exit_code == 0;
+}
+
+// The command, run with the folder read-only: root writes past any
+// permissions, so the folder is mounted read-only, for the command alone.
+Launch read_only(const std::filesystem::path& folder, const std::vector<std::string>& command) {
+    const std::string mount_then_run = "mount --bind -o ro \"$1\" \"$1\" || exit 99\nshift\nexec \"$@\"";
+    Launch launch;
+    launch.command = {UNSHARE_PATH, "--mount", "sh", "-c", mount_then_run, "sh", folder.string()};
+    launch.command.insert(launch.command.end(), command.begin(), command.end());
+    launch.own_bound = tool_bound;
+    return launch;
+}
+
+// A cache that holds a whole tree is used as it is, even where it cannot be
+// written, as when it is shared read-only: nothing is written there. The
+// tree is a small stand-in for raylib's, with its manifest.
+TEST(RaylibCache, AReadOnlyCacheThatHoldsAWholeTreeIsUsedAsItIs) {
+    const std::filesystem::path pinned = RAYLIB_PINNED_TREE;
+    if (pinned.empty()) {
+        GTEST_SKIP() << "this build does not use the pinned raylib";
+    }
+    if (!private_mounts()) {
+        GTEST_SKIP() << "a read-only folder for root needs a private mount";
+    }
+    const TempDirectory scratch;
+    const std::filesystem::path cache = scratch.path() / "cache";
+    const std::filesystem::path tree = cache / pinned.filename();
+    // Its files, and the manifest of their SHA-256 that a whole tree holds.
+    const std::vector<std::pair<std::string, std::string>> files{
+        {"CMakeLists.txt",
+         "cmake_minimum_required(VERSION 3.5)\nproject(raylib C)\ninstall(FILES src/raylib.h DESTINATION include)\n"},
+        {"src/raylib.h", std::string(raylib_3_5) + "\n"},
+        {"src/external/glfw/include/GLFW/glfw3.h", ""}};
+    Launch manifest;
+    manifest.command = {CMAKE_PATH, "-E", "chdir", tree.string(), CMAKE_PATH, "-E", "sha256sum"};
+    for (const auto& [file, text] : files) {
+        write_file(tree / file, text);
+        manifest.command.push_back(file);
+    }
+    const Outcome hashed = run(manifest);
+    ASSERT_EQ(hashed.exit_code, 0) << hashed.err;
+    write_file(tree / ".sha256sums", hashed.out);
+    const std::filesystem::path build = scratch.path() / "build";
+
+    const Outcome configure = run(read_only(
+        cache, {CMAKE_PATH, "-G", CMAKE_GENERATOR_NAME, "-S", PROJECT_SOURCE_DIR, "-B", build.string(),
+                "-DBUILD_TESTING=OFF", "-DRAYLIB_USE_INSTALLED=OFF", "-DRAYLIB_CACHE_DIR=" + cache.string()}));
+    ASSERT_NE(configure.exit_code, 99) << configure.err;
+    EXPECT_EQ(configure.exit_code, 0) << configure.err;
+    const Outcome built = run(read_only(cache, {CMAKE_PATH, "--build", build.string(), "--target", "raylib_build"}));
+
+    EXPECT_EQ(built.exit_code, 0) << built.out << built.err;
+    EXPECT_NE(configure.out.find("from the pinned source"), std::string::npos) << configure.out;
+    EXPECT_NE(built.out.find("raylib: built in "), std::string::npos) << "the build did not finish:\n" << built.out;
+    std::vector<std::string> cached;
+    for (const auto& entry : std::filesystem::directory_iterator(cache)) {
+        cached.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(cached, std::vector<std::string>{pinned.filename().string()});
+}
+
 // A fetch cut short leaves its staging folder; the next fetch removes one
 // that is old, and leaves one that another configure may be filling now.
 TEST(RaylibCache, AFetchRemovesWhatAFetchCutShortLeftBehind) {
@@ -311,9 +378,7 @@ TEST(RaylibCache, AFetchRemovesWhatAFetchCutShortLeftBehind) {
 // The package's tarball fits on a 40 MB file system and its unpacked tree
 // does not. The private mount goes when the shell that made it ends.
 TEST(RaylibCache, FullDiskFailsTheFetchSayingSoAndLeavesNothingBehind) {
-    Launch probe;
-    probe.command = {UNSHARE_PATH, "--mount", "true"};
-    if (run(probe).exit_code != 0) {
+    if (!private_mounts()) {
         GTEST_SKIP() << "a file system of a set size needs a private mount (root)";
     }
     const TempDirectory scratch;

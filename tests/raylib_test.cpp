@@ -256,11 +256,13 @@ struct NpmFailure : NamedRow<NpmFailure> {
 
 class FailedFetch : public testing::TestWithParam<NpmFailure> {};
 
-// What npm said decides the advice: a full disk is no registry out of reach.
+// What npm said decides the advice: a full disk, or npm's own cache folder
+// that it cannot write (/npm/cache here), is no registry out of reach.
 TEST_P(FailedFetch, SaysWhatToDoFromWhatNpmSaid) {
     const TempDirectory scratch;
     const std::filesystem::path npm = scratch.path() / "npm";
-    write_file(npm, std::string("#!/bin/sh\nprintf '%s\\n' '") + GetParam().says + "' >&2\nexit 1\n");
+    write_file(npm, std::string("#!/bin/sh\n[ \"$1\" = config ] && { echo /npm/cache; exit 0; }\nprintf '%s\\n' '") +
+                        GetParam().says + "' >&2\nexit 1\n");
     std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
     Launch fetch;
     fetch.command = fetch_command((scratch.path() / "cache").string(), write_fetch_script(scratch.path()).string());
@@ -270,7 +272,7 @@ TEST_P(FailedFetch, SaysWhatToDoFromWhatNpmSaid) {
     const Outcome outcome = run(fetch);
 
     EXPECT_NE(outcome.exit_code, 0);
-    EXPECT_NE(unwrapped(outcome.err).find(GetParam().says), std::string::npos) << outcome.err;
+    EXPECT_NE(unwrapped(outcome.err).find(unwrapped(GetParam().says)), std::string::npos) << outcome.err;
     EXPECT_NE(unwrapped(outcome.err).find(GetParam().advice), std::string::npos) << outcome.err;
 }
 
@@ -280,7 +282,17 @@ INSTANTIATE_TEST_SUITE_P(Npm, FailedFetch,
                                                     "Make room on the disk that holds"},
                                          NpmFailure{{"NoRegistry"},
                                                     "npm ERR! code ENOTFOUND",
-                                                    "Check that npm reaches its registry: npm view raylib@"}),
+                                                    "Check that npm reaches its registry: npm view raylib@"},
+                                         NpmFailure{{"NoRegistryItsLogInTheCache"},
+                                                    "npm error code ENOTFOUND\nnpm error A complete log of this run "
+                                                    "can be found in: /npm/cache/_logs/0-debug-0.log",
+                                                    "Check that npm reaches its registry: npm view raylib@"},
+                                         NpmFailure{{"OwnCacheNotWritable"},
+                                                    "npm error code EACCES\nnpm error syscall mkdir\n"
+                                                    "npm error path /npm/cache/_cacache/tmp",
+                                                    "npm could not use its own cache folder, /npm/cache, the one "
+                                                    "in its path above: make it writable for this user, or move it "
+                                                    "with the environment variable npm_config_cache"}),
                          testing::PrintToStringParamName());
 
 // Whether this user can give a command file systems of its own (root can).
@@ -347,6 +359,31 @@ TEST(RaylibCache, AReadOnlyCacheThatHoldsAWholeTreeIsUsedAsItIs) {
         cached.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(cached, std::vector<std::string>{pinned.filename().string()});
+}
+
+// With no cache folder named, the cache goes in the home folder; one that
+// cannot be written stops the fetch, naming the folder and what moves it.
+TEST(RaylibCache, AReadOnlyHomeStopsTheFetchNamingTheCacheFolderAndTheVariableThatMovesIt) {
+    if (!private_mounts()) {
+        GTEST_SKIP() << "a read-only folder for root needs a private mount";
+    }
+    const TempDirectory scratch;
+    const std::filesystem::path home = scratch.path() / "home";
+    std::filesystem::create_directories(home);
+    Launch fetch = read_only(home, {CMAKE_PATH, std::string("-DCMAKE_MODULE_PATH=") + PROJECT_SOURCE_DIR + "/cmake",
+                                    "-P", write_fetch_script(scratch.path()).string()});
+    fetch.environment = {"HOME=" + home.string(), "RAYLIB_CACHE_DIR=", "XDG_CACHE_HOME="};
+
+    const Outcome outcome = run(fetch);
+
+    ASSERT_NE(outcome.exit_code, 99) << outcome.err;
+    EXPECT_NE(outcome.exit_code, 0);
+    const std::string said = unwrapped(outcome.err);
+    EXPECT_NE(
+        said.find("raylib's cache folder, " + (home / ".cache" / "raylib-starter").string() + ", cannot be written"),
+        std::string::npos)
+        << outcome.err;
+    EXPECT_NE(said.find("set the environment variable RAYLIB_CACHE_DIR"), std::string::npos) << outcome.err;
 }
 
 // A fetch cut short leaves its staging folder; the next fetch removes one

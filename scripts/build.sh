@@ -3,10 +3,11 @@
 # is configured when it has none yet, when CMakePresets.json changed since, so
 # that it takes the presets' new settings, or when a -DNAME=VALUE argument
 # differs from its cache; it keeps its tests in or out, unless an argument
-# says. Configure's status lines go to build/<preset>/configure.log,
-# so that only its notes, warnings and errors show; ninja's progress line
-# shows only on a terminal, and a build with nothing to do prints nothing.
-# A file of the project dated ahead of the clock stops it before the build.
+# says. Configure's status lines go to build/<preset>/configure.log, so that
+# only its notes, warnings and errors show (the log holds them too); ninja's
+# progress line shows only on a terminal, and a build with nothing to do
+# prints nothing. A file of the project dated ahead of the clock stops it
+# before the build.
 #
 # Usage: scripts/build.sh PRESET [-DNAME=VALUE...]
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
@@ -63,8 +64,10 @@ fi
 
 if needs_configure "${options[@]}"; then
     mkdir -p "$dir"
-    if ! cmake --preset "$preset" "${options[@]}" >"$dir/configure.log" 9>&-; then
-        echo "build: configuring $preset failed; its full output is in $dir/configure.log" >&2
+    log="$dir/configure.log"
+    : >"$log"
+    if ! { cmake --preset "$preset" "${options[@]}" 2>&1 >>"$log" | tee -a "$log" >&2; } 9>&-; then
+        echo "build: configuring $preset failed; its full output is in $log" >&2
         exit 1
     fi
 fi

@@ -51,9 +51,9 @@ protected:
         fs::copy(fs::path(SOURCE_DIR) / "scripts", root_ / "scripts");
         fs::copy_file(fs::path(SOURCE_DIR) / "CMakePresets.json", root_ / "CMakePresets.json");
         fs::copy_file(fs::path(SOURCE_DIR) / "targets.txt", root_ / "targets.txt");
-        for (const char* tool : {"bash", "dirname", "sort",       "comm",   "sed",    "grep",   "find", "mkdir",
-                                 "tail", "cat",     "apt-config", "mktemp", "seq",    "sleep",  "rm",   "readlink",
-                                 "awk",  "flock",   "realpath",   "tr",     "setsid", "setpriv"}) {
+        for (const char* tool : {"bash", "dirname", "sort",       "comm",   "sed",    "grep",    "find", "mkdir",
+                                 "tail", "cat",     "apt-config", "mktemp", "seq",    "sleep",   "rm",   "readlink",
+                                 "awk",  "flock",   "realpath",   "tr",     "setsid", "setpriv", "tee"}) {
             const std::string real = find_tool(tool);
             ASSERT_FALSE(real.empty()) << tool << " is not installed";
             fs::create_symlink(real, bin_ / tool);
@@ -592,6 +592,26 @@ TEST_F(Scripts, BuildShStopsAtAFileDatedAheadOfTheClockSayingWhichAndWhatToDo) {
         EXPECT_TRUE(std::regex_match(outcome.err, std::regex(clock_case.report))) << outcome.err;
         EXPECT_EQ(calls(), "") << "a build tool ran";
     }
+}
+
+// A configure that fails shows its errors, and the log that build.sh then
+// names holds them too, beside its status lines.
+TEST_F(Scripts, BuildShNamesAConfigureLogThatHoldsTheConfiguresErrors) {
+    const std::string error = "CMake Error at CMakeLists.txt:1 (message):\n  it failed\n";
+    stand_in("cmake", "echo '-- Configuring incomplete, errors occurred!'\nprintf '" + error + "' >&2\nexit 1\n");
+    fs::remove(root() / "build" / "dev" / "build.ninja");
+
+    const Outcome outcome = run_script({"scripts/build.sh", "dev"});
+
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_NE(outcome.err.find(error), std::string::npos) << outcome.err;
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(outcome.err, named,
+                                  std::regex("build: configuring dev failed; its full output is in (\\S+)\n")))
+        << outcome.err;
+    const std::string log = read_file((root() / named[1].str()).string());
+    EXPECT_NE(log.find(error), std::string::npos) << named[1] << ":\n" << log;
+    EXPECT_NE(log.find("-- Configuring incomplete, errors occurred!\n"), std::string::npos) << log;
 }
 
 TEST_F(Scripts, TestShRefusesAnUnknownOptionNamingThePresetsAndTargets) {

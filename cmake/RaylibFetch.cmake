@@ -2,10 +2,13 @@
 # so that later configures and other clones on the machine reuse it.
 include_guard(GLOBAL)
 
+include(LeftBehind)
 include(Progress)
 
 set(RAYLIB_PINNED_PACKAGE "raylib@0.8.1")
 set(RAYLIB_PINNED_VERSION "3.5.0")
+# The longest npm may take to fetch it, in seconds.
+set(_raylib_npm_bound 600)
 # SHA-512 of the package's tarball; npm checks it against the registry too.
 set(_raylib_pinned_sha512
     "6e06fd206d51424c4eff4a121c7e7eb8ed742acc2679dd08ab5c53e656be64fadedc91bd87a9e88e7277079ebf22e70b956e0a2f05db6a7c2e1e1b318c23232b")
@@ -131,17 +134,8 @@ function(raylib_pinned_source out_var)
                          "environment variable RAYLIB_CACHE_DIR to it, or configure with -DRAYLIB_CACHE_DIR=<path> "
                          "(scripts/cache-dir.sh has the rule).")
   endif()
-  # A fetch cut short, by Ctrl-C say, leaves its staging folder behind. One
-  # older than twice npm's bound below is no running configure's, and goes.
-  file(GLOB left_behind LIST_DIRECTORIES true "${RAYLIB_CACHE_DIR}/.fetch-*")
-  string(TIMESTAMP now "%s" UTC)
-  foreach(folder IN LISTS left_behind)
-    file(TIMESTAMP "${folder}" made "%s" UTC)
-    math(EXPR age "${now} - ${made}")
-    if(age GREATER 1200)
-      file(REMOVE_RECURSE "${folder}")
-    endif()
-  endforeach()
+  # A fetch cut short, by Ctrl-C say, leaves its staging folder behind.
+  remove_left_behind("${RAYLIB_CACHE_DIR}/.fetch-*" ${_raylib_npm_bound})
   set(log "${CMAKE_BINARY_DIR}/_deps/raylib-fetch.log")
   file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
   message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, about 2 s, once for this machine")
@@ -152,7 +146,7 @@ function(raylib_pinned_source out_var)
     RESULT_VARIABLE result
     OUTPUT_FILE "${log}"
     ERROR_FILE "${log}"
-    TIMEOUT 600)
+    TIMEOUT ${_raylib_npm_bound})
   file(GLOB tarball "${staging}/*.tgz")
   if(NOT result EQUAL 0 OR NOT tarball)
     file(STRINGS "${log}" said)

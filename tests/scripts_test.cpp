@@ -760,6 +760,45 @@ TEST_F(Scripts, ATestProgramEndedByCtrlCLeavesNothingBehind) {
     EXPECT_EQ(left, std::vector<std::string>{});
 }
 
+// A suite killed midway (SIGKILL, which no cleanup sees) leaves its cases'
+// temporary files behind. The next run of the suite, here one case of it,
+// removes first those too old to be any live case's, and leaves the rest.
+TEST(TempFolder, ASuiteRunRemovesWhatAKilledSuiteLeftThereAndNothingElse) {
+    const TempDirectory scratch;
+    const fs::path temporary = scratch.path() / "tmp";
+    struct Entry {
+        std::string name;
+        bool folder;  // or a file
+        std::chrono::minutes age;
+        bool stays;
+    };
+    const std::vector<Entry> entries{{TEMP_PREFIX "killed", true, std::chrono::hours(24), false},
+                                     {TEMP_PREFIX "killed-file", false, std::chrono::hours(24), false},
+                                     {TEMP_PREFIX "live", true, std::chrono::minutes(5), true},
+                                     {"another-programs", true, std::chrono::hours(24), true}};
+    const auto now = fs::file_time_type::clock::now();
+    for (const Entry& entry : entries) {
+        const fs::path path = temporary / entry.name;
+        write_file(entry.folder ? path / "output" : path, "");
+        fs::last_write_time(path, now - entry.age);
+    }
+    // ctest reads the suite from a folder of the case's own, which takes its
+    // logs, so that they are not those of the run this case belongs to.
+    const fs::path suite = scratch.path() / "suite";
+    write_file(suite / "CTestTestfile.cmake", "include(\"" TESTS_BINARY_DIR "/CTestTestfile.cmake\")\n");
+    Launch launch;
+    launch.command = {CTEST_PATH, "--test-dir", suite.string(), "-R", "^Presets\\.IncludeTheDefault$"};
+    launch.environment = {"TMPDIR=" + temporary.string()};
+    launch.own_bound = tool_bound;
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    for (const Entry& entry : entries) {
+        EXPECT_EQ(fs::exists(temporary / entry.name), entry.stays) << entry.name << "\n" << outcome.out;
+    }
+}
+
 enum class Lists : std::uint8_t { Empty, Fresh, Stale };
 
 struct NonRoot : NamedRow<NonRoot> {

@@ -64,8 +64,9 @@ function(host_tests program)
 
   if(setup)
     add_test(NAME host_tests_setup COMMAND ${setup})
-    set_tests_properties(host_tests_setup PROPERTIES FIXTURES_SETUP host_tests_setup LABELS "${TARGET_PLATFORM}"
-                                                     ENVIRONMENT "${environment}")
+    # It comes after the suite's own first step (tests/CMakeLists.txt), as the cases do.
+    set_tests_properties(host_tests_setup PROPERTIES FIXTURES_SETUP host_tests_setup FIXTURES_REQUIRED temp_folder
+                                                     LABELS "${TARGET_PLATFORM}" ENVIRONMENT "${environment}")
   endif()
   if(cleanup)
     add_test(NAME host_tests_cleanup COMMAND ${cleanup})

@@ -220,8 +220,17 @@ function(raylib_build_from_source source_dir always_build origin)
   set(progress -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake")
   set(started "-DSTAMP=${prefix}/log/started")
   string(SHA256 key "${source_dir};${CMAKE_C_COMPILER};${CMAKE_C_COMPILER_VERSION};${args}")
-  set(built_before "${RAYLIB_CACHE_DIR}/built/${key}")
-  file(MAKE_DIRECTORY "${RAYLIB_CACHE_DIR}/built")
+  # The markers of finished builds are kept in the cache, for every build of
+  # the machine; a cache that cannot be written, shared read-only say, leaves
+  # them to this build's own tree.
+  set(built "${RAYLIB_CACHE_DIR}/built")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E make_directory "${built}" RESULT_VARIABLE unwritable
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(unwritable)
+    set(built "${prefix}/built")
+    file(MAKE_DIRECTORY "${built}")
+  endif()
+  set(built_before "${built}/${key}")
   # The estimate is chosen when the build starts: a step whose command changed
   # would run again, and raylib's configure and build after it.
   set(announce "-DLINE=raylib: building raylib ${version}, about 15 s the first time (log: ${prefix}/log)")

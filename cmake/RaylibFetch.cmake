@@ -2,10 +2,13 @@
 # so that later configures and other clones on the machine reuse it.
 include_guard(GLOBAL)
 
+include(LeftBehind)
 include(Progress)
 
 set(RAYLIB_PINNED_PACKAGE "raylib@0.8.1")
 set(RAYLIB_PINNED_VERSION "3.5.0")
+# The longest npm may take to fetch it, in seconds.
+set(_raylib_npm_bound 600)
 # SHA-512 of the package's tarball; npm checks it against the registry too.
 set(_raylib_pinned_sha512
     "6e06fd206d51424c4eff4a121c7e7eb8ed742acc2679dd08ab5c53e656be64fadedc91bd87a9e88e7277079ebf22e70b956e0a2f05db6a7c2e1e1b318c23232b")
@@ -29,7 +32,9 @@ set(RAYLIB_CACHE_DIR "${_raylib_default_cache}" CACHE PATH
     "Where the pinned raylib source is kept between builds (default: scripts/cache-dir.sh's rule)")
 
 function(_raylib_fetch_failed staging)
-  file(REMOVE_RECURSE "${staging}")
+  if(staging)
+    file(REMOVE_RECURSE "${staging}")
+  endif()
   list(JOIN ARGN "" text)
   message(FATAL_ERROR "${text}\nAlternatives: install raylib 2.5 or newer, or name a raylib source tree "
                       "with -DRAYLIB_SOURCE_DIR=<path>.")
@@ -115,23 +120,22 @@ function(raylib_pinned_source out_var)
                          "was not found. Install it with: apt-get install --no-install-recommends npm")
   endif()
 
-  # A fetch cut short, by Ctrl-C say, leaves its staging folder behind. One
-  # older than twice npm's bound below is no running configure's, and goes.
-  file(GLOB left_behind LIST_DIRECTORIES true "${RAYLIB_CACHE_DIR}/.fetch-*")
-  string(TIMESTAMP now "%s" UTC)
-  foreach(folder IN LISTS left_behind)
-    file(TIMESTAMP "${folder}" made "%s" UTC)
-    math(EXPR age "${now} - ${made}")
-    if(age GREATER 1200)
-      file(REMOVE_RECURSE "${folder}")
-    endif()
-  endforeach()
-
   # Unpack beside the cache entry and rename it into place, so that an
   # interrupted fetch never leaves a half-written tree that looks complete.
+  # mkdir says why a folder cannot be made, such as a home folder that is
+  # read-only, where the cache goes when nothing names another.
   string(RANDOM LENGTH 12 suffix)
   set(staging "${RAYLIB_CACHE_DIR}/.fetch-${suffix}")
-  file(MAKE_DIRECTORY "${staging}")
+  execute_process(COMMAND mkdir -p -- "${staging}" RESULT_VARIABLE unwritable ERROR_VARIABLE why
+                  ERROR_STRIP_TRAILING_WHITESPACE)
+  if(unwritable)
+    _raylib_fetch_failed("" "raylib's cache folder, ${RAYLIB_CACHE_DIR}, cannot be written (${why}), and the "
+                         "pinned raylib source is fetched into it. For a folder this user can write, set the "
+                         "environment variable RAYLIB_CACHE_DIR to it, or configure with -DRAYLIB_CACHE_DIR=<path> "
+                         "(scripts/cache-dir.sh has the rule).")
+  endif()
+  # A fetch cut short, by Ctrl-C say, leaves its staging folder behind.
+  remove_left_behind("${RAYLIB_CACHE_DIR}/.fetch-*" ${_raylib_npm_bound})
   set(log "${CMAKE_BINARY_DIR}/_deps/raylib-fetch.log")
   file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
   message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, about 2 s, once for this machine")
@@ -142,10 +146,22 @@ function(raylib_pinned_source out_var)
     RESULT_VARIABLE result
     OUTPUT_FILE "${log}"
     ERROR_FILE "${log}"
-    TIMEOUT 600)
+    TIMEOUT ${_raylib_npm_bound})
   file(GLOB tarball "${staging}/*.tgz")
   if(NOT result EQUAL 0 OR NOT tarball)
     file(STRINGS "${log}" said)
+    # npm names the path of a file operation that failed; one in its own
+    # cache folder is a cache it cannot use (EACCES, EROFS, or npm 11's
+    # ENOENT for a read-only one), not a registry out of reach.
+    set(in_npm_cache FALSE)
+    if(said MATCHES "(^|;)npm (ERR!|error) path ([^;]+)")
+      set(path "${CMAKE_MATCH_3}")
+      execute_process(COMMAND "${NPM_EXECUTABLE}" config get cache OUTPUT_VARIABLE npm_cache ERROR_QUIET
+                      OUTPUT_STRIP_TRAILING_WHITESPACE TIMEOUT 60)
+      if(npm_cache)
+        cmake_path(IS_PREFIX npm_cache "${path}" NORMALIZE in_npm_cache)
+      endif()
+    endif()
     list(LENGTH said lines)
     if(lines GREATER 15)
       math(EXPR first "${lines} - 15")
@@ -155,6 +171,10 @@ function(raylib_pinned_source out_var)
     # A full disk is npm's ENOSPC, not a registry out of reach.
     if(said MATCHES "ENOSPC|nospc")
       set(next "Make room on the disk that holds ${RAYLIB_CACHE_DIR} and npm's cache (npm config get cache)")
+    elseif(in_npm_cache)
+      string(CONCAT next "npm could not use its own cache folder, ${npm_cache}, the one in its path above: make it "
+             "writable for this user, or move it with the environment variable npm_config_cache "
+             "(npm_config_cache=<folder> scripts/run.sh)")
     else()
       set(next "Check that npm reaches its registry: npm view ${RAYLIB_PINNED_PACKAGE} version")
     endif()

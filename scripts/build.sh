@@ -3,15 +3,41 @@
 # is configured when it has none yet, when CMakePresets.json changed since, so
 # that it takes the presets' new settings, or when a -DNAME=VALUE argument
 # differs from its cache; it keeps its tests in or out, unless an argument
-# says. Configure's status lines go to build/<preset>/configure.log,
-# so that only its notes, warnings and errors show; ninja's progress line
-# shows only on a terminal, and a build with nothing to do prints nothing.
+# says. Configure's status lines go to build/<preset>/configure.log, so that
+# only its notes, warnings and errors show (the log holds them too); ninja's
+# progress line shows only on a terminal, and a build with nothing to do
+# prints nothing. A file of the project dated ahead of the clock stops it
+# before the build.
 #
 # Usage: scripts/build.sh PRESET [-DNAME=VALUE...]
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/build-lock.sh
+
+# A file dated ahead of the clock, as in a tree unpacked on a machine whose
+# clock is behind, looks changed to every build: CMake would configure again
+# and again, and ninja rebuild it on every run. Builds are left out: what
+# they hold was dated by this clock.
+stop_at_files_ahead_of_the_clock() {
+    local ahead now
+    mapfile -t ahead < <(find . \( -path ./build -o -path './.*' \) -prune -o ! -type d \
+        -newermt "@$((EPOCHSECONDS + 1))" -printf '%TY-%Tm-%Td %TH:%TM %P\n')
+    ((${#ahead[@]} > 0)) || return 0
+    now="$(printf '%(%Y-%m-%d %H:%M)T' -1)"
+    local date="${ahead[0]:0:16}" file="${ahead[0]:17}"
+    if ((${#ahead[@]} == 1)); then
+        echo "build: $file is dated $date, ahead of this machine's clock ($now), so every build would find it" \
+            "changed again; set the clock right, or date it now: touch $(printf %q "$file")" >&2
+    else
+        echo "build: ${#ahead[@]} files of the project, such as $file ($date), are dated ahead of this machine's" \
+            "clock ($now), so every build would find them changed again; set the clock right, or date them now:" \
+            "find $(printf %q "$PWD") -newermt now -exec touch {} +" >&2
+    fi
+    exit 1
+}
+stop_at_files_ahead_of_the_clock
+
 preset="$1"
 shift
 dir="build/$preset${RAYLIB_STARTER_BUILD_SUFFIX:-}"
@@ -38,8 +64,10 @@ fi
 
 if needs_configure "${options[@]}"; then
     mkdir -p "$dir"
-    if ! cmake --preset "$preset" "${options[@]}" >"$dir/configure.log" 9>&-; then
-        echo "build: configuring $preset failed; its full output is in $dir/configure.log" >&2
+    log="$dir/configure.log"
+    : >"$log"
+    if ! { cmake --preset "$preset" "${options[@]}" 2>&1 >>"$log" | tee -a "$log" >&2; } 9>&-; then
+        echo "build: configuring $preset failed; its full output is in $log" >&2
         exit 1
     fi
 fi

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/named_row.hpp"
@@ -223,11 +224,13 @@ struct NpmFailure : NamedRow<NpmFailure> {
 
 class FailedFetch : public testing::TestWithParam<NpmFailure> {};
 
-// What npm said decides the advice: a full disk is no registry out of reach.
+// What npm said decides the advice: a full disk, or npm's own cache folder
+// that it cannot write (/npm/cache here), is no registry out of reach.
 TEST_P(FailedFetch, SaysWhatToDoFromWhatNpmSaid) {
     const TempDirectory scratch;
     const std::filesystem::path npm = scratch.path() / "npm";
-    write_file(npm, std::string("#!/bin/sh\nprintf '%s\\n' '") + GetParam().says + "' >&2\nexit 1\n");
+    write_file(npm, std::string("#!/bin/sh\n[ \"$1\" = config ] && { echo /npm/cache; exit 0; }\nprintf '%s\\n' '") +
+                        GetParam().says + "' >&2\nexit 1\n");
     std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
     Launch fetch;
     fetch.command = fetch_command((scratch.path() / "cache").string(), write_fetch_script(scratch.path()).string());
@@ -237,7 +240,7 @@ TEST_P(FailedFetch, SaysWhatToDoFromWhatNpmSaid) {
     const Outcome outcome = run(fetch);
 
     EXPECT_NE(outcome.exit_code, 0);
-    EXPECT_NE(unwrapped(outcome.err).find(GetParam().says), std::string::npos) << outcome.err;
+    EXPECT_NE(unwrapped(outcome.err).find(unwrapped(GetParam().says)), std::string::npos) << outcome.err;
     EXPECT_NE(unwrapped(outcome.err).find(GetParam().advice), std::string::npos) << outcome.err;
 }
 
@@ -247,8 +250,109 @@ INSTANTIATE_TEST_SUITE_P(Npm, FailedFetch,
                                                     "Make room on the disk that holds"},
                                          NpmFailure{{"NoRegistry"},
                                                     "npm ERR! code ENOTFOUND",
-                                                    "Check that npm reaches its registry: npm view raylib@"}),
+                                                    "Check that npm reaches its registry: npm view raylib@"},
+                                         NpmFailure{{"NoRegistryItsLogInTheCache"},
+                                                    "npm error code ENOTFOUND\nnpm error A complete log of this run "
+                                                    "can be found in: /npm/cache/_logs/0-debug-0.log",
+                                                    "Check that npm reaches its registry: npm view raylib@"},
+                                         NpmFailure{{"OwnCacheNotWritable"},
+                                                    "npm error code EACCES\nnpm error syscall mkdir\n"
+                                                    "npm error path /npm/cache/_cacache/tmp",
+                                                    "npm could not use its own cache folder, /npm/cache, the one "
+                                                    "in its path above: make it writable for this user, or move it "
+                                                    "with the environment variable npm_config_cache"}),
                          testing::PrintToStringParamName());
+
+// Whether this user can give a command file systems of its own (root can).
+bool private_mounts() {
+    Launch probe;
+    probe.command = {UNSHARE_PATH, "--mount", "true"};
+    return run(probe).exit_code == 0;
+}
+
+// The command, run with the folder read-only: root writes past any
+// permissions, so the folder is mounted read-only, for the command alone.
+Launch read_only(const std::filesystem::path& folder, const std::vector<std::string>& command) {
+    const std::string mount_then_run = "mount --bind -o ro \"$1\" \"$1\" || exit 99\nshift\nexec \"$@\"";
+    Launch launch;
+    launch.command = {UNSHARE_PATH, "--mount", "sh", "-c", mount_then_run, "sh", folder.string()};
+    launch.command.insert(launch.command.end(), command.begin(), command.end());
+    launch.own_bound = tool_bound;
+    return launch;
+}
+
+// A cache that holds a whole tree is used as it is, even where it cannot be
+// written, as when it is shared read-only: nothing is written there. The
+// tree is a small stand-in for raylib's, with its manifest.
+TEST(RaylibCache, AReadOnlyCacheThatHoldsAWholeTreeIsUsedAsItIs) {
+    const std::filesystem::path pinned = RAYLIB_PINNED_TREE;
+    if (pinned.empty()) {
+        GTEST_SKIP() << "this build does not use the pinned raylib";
+    }
+    if (!private_mounts()) {
+        GTEST_SKIP() << "a read-only folder for root needs a private mount";
+    }
+    const TempDirectory scratch;
+    const std::filesystem::path cache = scratch.path() / "cache";
+    const std::filesystem::path tree = cache / pinned.filename();
+    // Its files, and the manifest of their SHA-256 that a whole tree holds.
+    const std::vector<std::pair<std::string, std::string>> files{
+        {"CMakeLists.txt",
+         "cmake_minimum_required(VERSION 3.5)\nproject(raylib C)\ninstall(FILES src/raylib.h DESTINATION include)\n"},
+        {"src/raylib.h", std::string(raylib_3_5) + "\n"},
+        {"src/external/glfw/include/GLFW/glfw3.h", ""}};
+    Launch manifest;
+    manifest.command = {CMAKE_PATH, "-E", "chdir", tree.string(), CMAKE_PATH, "-E", "sha256sum"};
+    for (const auto& [file, text] : files) {
+        write_file(tree / file, text);
+        manifest.command.push_back(file);
+    }
+    const Outcome hashed = run(manifest);
+    ASSERT_EQ(hashed.exit_code, 0) << hashed.err;
+    write_file(tree / ".sha256sums", hashed.out);
+    const std::filesystem::path build = scratch.path() / "build";
+
+    const Outcome configure = run(read_only(
+        cache, {CMAKE_PATH, "-G", CMAKE_GENERATOR_NAME, "-S", PROJECT_SOURCE_DIR, "-B", build.string(),
+                "-DBUILD_TESTING=OFF", "-DRAYLIB_USE_INSTALLED=OFF", "-DRAYLIB_CACHE_DIR=" + cache.string()}));
+    ASSERT_NE(configure.exit_code, 99) << configure.err;
+    EXPECT_EQ(configure.exit_code, 0) << configure.err;
+    const Outcome built = run(read_only(cache, {CMAKE_PATH, "--build", build.string(), "--target", "raylib_build"}));
+
+    EXPECT_EQ(built.exit_code, 0) << built.out << built.err;
+    EXPECT_NE(configure.out.find("from the pinned source"), std::string::npos) << configure.out;
+    EXPECT_NE(built.out.find("raylib: built in "), std::string::npos) << "the build did not finish:\n" << built.out;
+    std::vector<std::string> cached;
+    for (const auto& entry : std::filesystem::directory_iterator(cache)) {
+        cached.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(cached, std::vector<std::string>{pinned.filename().string()});
+}
+
+// With no cache folder named, the cache goes in the home folder; one that
+// cannot be written stops the fetch, naming the folder and what moves it.
+TEST(RaylibCache, AReadOnlyHomeStopsTheFetchNamingTheCacheFolderAndTheVariableThatMovesIt) {
+    if (!private_mounts()) {
+        GTEST_SKIP() << "a read-only folder for root needs a private mount";
+    }
+    const TempDirectory scratch;
+    const std::filesystem::path home = scratch.path() / "home";
+    std::filesystem::create_directories(home);
+    Launch fetch = read_only(home, {CMAKE_PATH, std::string("-DCMAKE_MODULE_PATH=") + PROJECT_SOURCE_DIR + "/cmake",
+                                    "-P", write_fetch_script(scratch.path()).string()});
+    fetch.environment = {"HOME=" + home.string(), "RAYLIB_CACHE_DIR=", "XDG_CACHE_HOME="};
+
+    const Outcome outcome = run(fetch);
+
+    ASSERT_NE(outcome.exit_code, 99) << outcome.err;
+    EXPECT_NE(outcome.exit_code, 0);
+    const std::string said = unwrapped(outcome.err);
+    EXPECT_NE(
+        said.find("raylib's cache folder, " + (home / ".cache" / "raylib-starter").string() + ", cannot be written"),
+        std::string::npos)
+        << outcome.err;
+    EXPECT_NE(said.find("set the environment variable RAYLIB_CACHE_DIR"), std::string::npos) << outcome.err;
+}
 
 // A fetch cut short leaves its staging folder; the next fetch removes one
 // that is old, and leaves one that another configure may be filling now.
@@ -279,9 +383,7 @@ TEST(RaylibCache, AFetchRemovesWhatAFetchCutShortLeftBehind) {
 // The package's tarball fits on a 40 MB file system and its unpacked tree
 // does not. The private mount goes when the shell that made it ends.
 TEST(RaylibCache, FullDiskFailsTheFetchSayingSoAndLeavesNothingBehind) {
-    Launch probe;
-    probe.command = {UNSHARE_PATH, "--mount", "true"};
-    if (run(probe).exit_code != 0) {
+    if (!private_mounts()) {
         GTEST_SKIP() << "a file system of a set size needs a private mount (root)";
     }
     const TempDirectory scratch;

@@ -52,9 +52,9 @@ protected:
         fs::copy(fs::path(SOURCE_DIR) / "scripts", root_ / "scripts");
         fs::copy_file(fs::path(SOURCE_DIR) / "CMakePresets.json", root_ / "CMakePresets.json");
         fs::copy_file(fs::path(SOURCE_DIR) / "targets.txt", root_ / "targets.txt");
-        for (const char* tool : {"bash", "dirname", "sort",       "comm",   "sed",    "grep",   "find", "mkdir",
-                                 "tail", "cat",     "apt-config", "mktemp", "seq",    "sleep",  "rm",   "readlink",
-                                 "awk",  "flock",   "realpath",   "tr",     "setsid", "setpriv"}) {
+        for (const char* tool : {"bash", "dirname", "sort",       "comm",   "sed",    "grep",    "find", "mkdir",
+                                 "tail", "cat",     "apt-config", "mktemp", "seq",    "sleep",   "rm",   "readlink",
+                                 "awk",  "flock",   "realpath",   "tr",     "setsid", "setpriv", "tee"}) {
             const std::string real = find_tool(tool);
             ASSERT_FALSE(real.empty()) << tool << " is not installed";
             fs::create_symlink(real, bin_ / tool);
@@ -557,6 +557,69 @@ TEST_F(Scripts, BuildShConfiguresAgainABuildOlderThanThePresets) {
     }
 }
 
+// A file dated ahead of the clock, as a tree unpacked on a machine whose
+// clock is behind holds them, would look changed to every build: CMake would
+// configure again and again, and ninja rebuild on every run. build.sh stops
+// before any build tool, saying in one line which file and what to do.
+TEST_F(Scripts, BuildShStopsAtAFileDatedAheadOfTheClockSayingWhichAndWhatToDo) {
+    struct Case {
+        std::vector<std::pair<const char*, std::chrono::seconds>> ahead;  // each file, and how far ahead
+        std::string report;                                               // a pattern for standard error
+    };
+    const std::string date = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}";
+    const std::string clock = "ahead of this machine's clock \\(" + date + "\\), so every build would find ";
+    const std::vector<Case> cases{
+        Case{{{"CMakePresets.json", std::chrono::hours(24)}},
+             "build: CMakePresets.json is dated " + date + ", " + clock +
+                 "it changed again; set the clock right, or date it now: touch CMakePresets.json\n"},
+        Case{{{"source/app.cpp", std::chrono::minutes(1)}},
+             "build: source/app.cpp is dated " + date + ", " + clock +
+                 "it changed again; set the clock right, or date it now: touch source/app.cpp\n"},
+        Case{{{"source/app.cpp", std::chrono::minutes(1)}, {"CMakePresets.json", std::chrono::hours(24)}},
+             "build: 2 files of the project, such as (source/app.cpp|CMakePresets.json) \\(" + date +
+                 "\\), are dated " + clock +
+                 "them changed again; set the clock right, or date them now: find .+ -newermt now -exec touch "
+                 "\\{\\} \\+\n"}};
+    write_file(root() / "source" / "app.cpp", "");
+    for (const Case& clock_case : cases) {
+        SCOPED_TRACE(clock_case.report);
+        fs::remove(scratch() / "calls.log");
+        const auto now = fs::file_time_type::clock::now();
+        for (const auto& [file, ahead] : clock_case.ahead) {
+            fs::last_write_time(root() / file, now + ahead);
+        }
+
+        const Outcome outcome = run_script({"scripts/build.sh", "dev"});
+
+        for (const auto& [file, ahead] : clock_case.ahead) {
+            fs::last_write_time(root() / file, now);
+        }
+        EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+        EXPECT_TRUE(std::regex_match(outcome.err, std::regex(clock_case.report))) << outcome.err;
+        EXPECT_EQ(calls(), "") << "a build tool ran";
+    }
+}
+
+// A configure that fails shows its errors, and the log that build.sh then
+// names holds them too, beside its status lines.
+TEST_F(Scripts, BuildShNamesAConfigureLogThatHoldsTheConfiguresErrors) {
+    const std::string error = "CMake Error at CMakeLists.txt:1 (message):\n  it failed\n";
+    stand_in("cmake", "echo '-- Configuring incomplete, errors occurred!'\nprintf '" + error + "' >&2\nexit 1\n");
+    fs::remove(root() / "build" / "dev" / "build.ninja");
+
+    const Outcome outcome = run_script({"scripts/build.sh", "dev"});
+
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_NE(outcome.err.find(error), std::string::npos) << outcome.err;
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(outcome.err, named,
+                                  std::regex("build: configuring dev failed; its full output is in (\\S+)\n")))
+        << outcome.err;
+    const std::string log = read_file((root() / named[1].str()).string());
+    EXPECT_NE(log.find(error), std::string::npos) << named[1] << ":\n" << log;
+    EXPECT_NE(log.find("-- Configuring incomplete, errors occurred!\n"), std::string::npos) << log;
+}
+
 TEST_F(Scripts, TestShRefusesAnUnknownOptionNamingThePresetsAndTargets) {
     const Outcome outcome = run_script({"scripts/test.sh", "--wndows"});
 
@@ -701,6 +764,46 @@ TEST_F(Scripts, ATestProgramEndedByCtrlCLeavesNothingBehind) {
         left = leftovers();
     }
     EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// A suite killed midway (SIGKILL, which no cleanup sees) leaves its cases'
+// temporary files behind. The next run of the suite, here one case of it,
+// removes first those too old to be any live case's, and leaves the rest.
+TEST(TempFolder, ASuiteRunRemovesWhatAKilledSuiteLeftThereAndNothingElse) {
+    const TempDirectory scratch;
+    const fs::path temporary = scratch.path() / "tmp";
+    struct Entry {
+        std::string name;
+        bool folder;  // or a file
+        std::chrono::minutes age;
+        bool stays;
+    };
+    const std::vector<Entry> entries{{TEMP_PREFIX "killed", true, std::chrono::hours(24), false},
+                                     {TEMP_PREFIX "killed-file", false, std::chrono::hours(24), false},
+                                     {TEMP_PREFIX "live", true, std::chrono::minutes(5), true},
+                                     {"another-programs", true, std::chrono::hours(24), true}};
+    const auto now = fs::file_time_type::clock::now();
+    for (const Entry& entry : entries) {
+        const fs::path path = temporary / entry.name;
+        write_file(entry.folder ? path / "output" : path, "");
+        fs::last_write_time(path, now - entry.age);
+    }
+    // ctest reads the suite from a folder of the case's own, which takes its
+    // logs, so that they are not those of the run this case belongs to.
+    const fs::path suite = scratch.path() / "suite";
+    write_file(suite / "CTestTestfile.cmake", "include(\"" TESTS_BINARY_DIR "/CTestTestfile.cmake\")\n");
+    Launch launch;
+    // The suite's first case, which every other waits for.
+    launch.command = {CTEST_PATH, "--test-dir", suite.string(), "-R", "^Program\\.Ends$"};
+    launch.environment = {"TMPDIR=" + temporary.string()};
+    launch.own_bound = tool_bound;
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    for (const Entry& entry : entries) {
+        EXPECT_EQ(fs::exists(temporary / entry.name), entry.stays) << entry.name << "\n" << outcome.out;
+    }
 }
 
 enum class Lists : std::uint8_t { Empty, Fresh, Stale };

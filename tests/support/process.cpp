@@ -34,7 +34,7 @@ class TempFile {
 public:
     TempFile()
         : path_(leftovers::add_path([] {
-              std::string path = (std::filesystem::temp_directory_path() / "app-test-XXXXXX").string();
+              std::string path = (std::filesystem::temp_directory_path() / TEMP_PREFIX "XXXXXX").string();
               const int fd = mkstemp(path.data());
               if (fd == -1) {
                   fail("mkstemp", errno);
@@ -174,7 +174,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 
 TempDirectory::TempDirectory()
     : path_(leftovers::add_path([] {
-          std::string pattern = (std::filesystem::temp_directory_path() / "app-test-XXXXXX").string();
+          std::string pattern = (std::filesystem::temp_directory_path() / TEMP_PREFIX "XXXXXX").string();
           if (mkdtemp(pattern.data()) == nullptr) {
               fail("mkdtemp", errno);
           }

@@ -270,7 +270,7 @@ XServer::~XServer() { stop(pid_); }
 
 TracedRun run_traced(const XServer& server, Launch launch) {
     const ReservedDisplay relay;
-    const std::string trace_path = "/tmp/app-test-trace" + relay.name().substr(1);
+    const std::string trace_path = "/tmp/" TEMP_PREFIX "trace" + relay.name().substr(1);
     std::vector<std::string> command{XTRACE_PATH,
                                      "--nocopyauthentication",
                                      "--display",

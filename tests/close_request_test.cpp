@@ -16,7 +16,7 @@
 #include "support/process.hpp"
 #include "support/x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 struct Requests : NamedRow<Requests> {
@@ -57,4 +57,4 @@ INSTANTIATE_TEST_SUITE_P(Signals, CloseRequest,
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

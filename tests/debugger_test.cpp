@@ -15,7 +15,7 @@
 
 #include "support/process.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 const std::string function = "step_particles";
@@ -108,4 +108,4 @@ TEST(Debugger, StepsThroughTheGamesLinesAndShowsItsLocals) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

@@ -13,7 +13,7 @@
 #include "support/target.hpp"
 #include "support/x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 class Run : public testing::TestWithParam<std::vector<std::string>> {
@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_P(Run, EndsWithStatusZeroAndReportsNothing) {
-    const Outcome outcome = run(app_launch(server.display(), GetParam()));
+    const Outcome outcome = run(game_launch(server.display(), GetParam()));
 
     expect_ended_cleanly(outcome, 0);
     EXPECT_EQ(program_reports(outcome.err), "");
@@ -41,7 +41,7 @@ TEST(Window, DisplayServerSeesOneWindowOpenedAndClosed) {
     }
     const XServer server;
 
-    const TracedRun traced = run_traced(server, app_launch(server.display()));
+    const TracedRun traced = run_traced(server, game_launch(server.display()));
 
     expect_ended_cleanly(traced.outcome, 0);
     const std::vector<TracedWindow> shown = shown_windows(traced);
@@ -50,4 +50,4 @@ TEST(Window, DisplayServerSeesOneWindowOpenedAndClosed) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

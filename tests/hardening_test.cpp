@@ -14,7 +14,7 @@
 #include "support/named_row.hpp"
 #include "support/process.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 struct Property : NamedRow<Property> {
@@ -27,7 +27,7 @@ class Hardening : public testing::TestWithParam<Property> {};
 TEST_P(Hardening, ProgramHasIt) {
     const Property& property = GetParam();
     Launch launch;
-    launch.command = {READELF_PATH, "--wide", property.readelf_option, APP_PATH};
+    launch.command = {READELF_PATH, "--wide", property.readelf_option, GAME_PATH};
 
     const Outcome outcome = run(launch);
 
@@ -73,7 +73,7 @@ constexpr bool compiler_fortifies_variadic_calls = false;
 
 std::vector<std::string> imported_functions() {
     Launch launch;
-    launch.command = {READELF_PATH, "--wide", "--dyn-syms", APP_PATH};
+    launch.command = {READELF_PATH, "--wide", "--dyn-syms", GAME_PATH};
     const Outcome outcome = run(launch);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     std::vector<std::string> names;
@@ -115,4 +115,4 @@ TEST(FortifiedCalls, PrintfFamilyIsChecked) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

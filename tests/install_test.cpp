@@ -11,7 +11,7 @@
 #include "support/program_checks.hpp"
 #include "support/x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,7 +20,7 @@ TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
     const TempDirectory scratch;
     const fs::path staged = scratch.path() / "staged";
     const fs::path moved = scratch.path() / "elsewhere" / "tree";
-    const fs::path program = moved / "bin" / fs::path(APP_PATH).filename();
+    const fs::path program = moved / "bin" / fs::path(GAME_PATH).filename();
 
     Launch install;
     install.command = {CMAKE_PATH, "--install", BUILD_DIR, "--prefix", staged.string()};
@@ -35,7 +35,7 @@ TEST(Install, MovedTreeRunsWithItsOwnRaylib) {
 
     const XServer server;
     // The moved program in place of the built one, behind any launcher.
-    Launch moved_program = app_launch(server.display());
+    Launch moved_program = game_launch(server.display());
     moved_program.command.back() = program.string();
     const Outcome outcome = run(moved_program);
 
@@ -59,7 +59,7 @@ TEST(Install, TreeCarriesTheNoticesOfWhatItHolds) {
     ASSERT_NO_FATAL_FAILURE(install_into(scratch.path()));
 
     const fs::path licenses = scratch.path() / "licenses";
-    EXPECT_TRUE(fs::is_regular_file(licenses / (fs::path(APP_PATH).filename().string() + ".txt")))
+    EXPECT_TRUE(fs::is_regular_file(licenses / (fs::path(GAME_PATH).filename().string() + ".txt")))
         << "no notice of the game's own";
     bool ships_raylib = false;
     std::error_code none;
@@ -78,7 +78,7 @@ TEST(Install, TreePutsTheGameInADesktopsMenu) {
     const TempDirectory scratch;
     ASSERT_NO_FATAL_FAILURE(install_into(scratch.path()));
 
-    const std::string name = fs::path(APP_PATH).filename().string();
+    const std::string name = fs::path(GAME_PATH).filename().string();
     const std::string entry = read_file((scratch.path() / "share" / "applications" / (name + ".desktop")).string());
     ASSERT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0U) << "no menu entry:\n" << entry;
     std::map<std::string, std::string> keys;
@@ -100,4 +100,4 @@ TEST(Install, TreePutsTheGameInADesktopsMenu) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

@@ -15,7 +15,7 @@ file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/placeholder/placeholder.hpp" 
 
 #include <string>
 
-namespace apptest::placeholder {
+namespace gametest::placeholder {
 
 const std::string console_line = "@placeholder_line@";
 const std::string window_title = "@placeholder_title@";
@@ -27,10 +27,10 @@ constexpr const char* expected_from =
     "(the placeholder's line, title and size are those of tests/placeholder.json: change it with the program, or "
     "delete tests/placeholder* once the game is no longer the placeholder)";
 
-}  // namespace apptest::placeholder
+}  // namespace gametest::placeholder
 ]])
 
-add_app_test(placeholder_tests placeholder_test.cpp FIXTURE REQUIRED)
+add_game_test(placeholder_tests placeholder_test.cpp FIXTURE REQUIRED)
 target_include_directories(placeholder_tests PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/placeholder")
 # The OpenGL level raylib was built for (a cross build passes it on); empty for an installed raylib.
 target_compile_definitions(placeholder_tests PRIVATE RAYLIB_OPENGL_VERSION="${RAYLIB_OPENGL_VERSION}"

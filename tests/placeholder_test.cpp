@@ -22,7 +22,7 @@
 #include "support/target.hpp"
 #include "support/x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 using placeholder::console_line;
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_P(NormalRun, WritesTheLineOnceAndExitsZero) {
-    const Outcome outcome = run(app_launch(server.display(), GetParam()));
+    const Outcome outcome = run(game_launch(server.display(), GetParam()));
 
     expect_ended_cleanly(outcome, 0);
     EXPECT_EQ(outcome.out, console_line + "\n") << expected_from;
@@ -53,7 +53,7 @@ TEST(Placeholder, WindowHasItsSizeAndTitle) {
     }
     const XServer server;
 
-    const TracedRun traced = run_traced(server, app_launch(server.display()));
+    const TracedRun traced = run_traced(server, game_launch(server.display()));
 
     const std::vector<TracedWindow> shown = shown_windows(traced);
     ASSERT_EQ(shown.size(), 1U) << described(traced) << traced.outcome.out;
@@ -92,7 +92,7 @@ TEST_P(UndeliverableOutput, IsReportedWithStatusOne) {
                          << (unbuffered.empty() ? "" : ": " + unbuffered);
         }
     }
-    Launch launch = app_launch(server.display());
+    Launch launch = game_launch(server.display());
     launch.out = output.out;
     if (output.buffering != nullptr && stdbuf_reaches) {
         launch.command.insert(launch.command.begin(), {STDBUF_PATH, std::string("-o") + output.buffering});
@@ -130,7 +130,7 @@ TEST(ClosedStreams, StandardOutputAndErrorClosedEndWithStatusOne) {
     const XServer server;
     for (const char* buffering : {"-oL", "-o0"}) {
         SCOPED_TRACE(buffering);
-        Launch launch = app_launch(server.display());
+        Launch launch = game_launch(server.display());
         if (!std::string_view(STDBUF_PATH).empty()) {
             launch.command.insert(launch.command.begin(), {STDBUF_PATH, buffering});
         }
@@ -145,7 +145,7 @@ TEST(NoDisplay, StillDeliversTheLineAndReportsTheWindow) {
     if (const std::string why = lacking({Lack::X11Window}); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const Outcome outcome = run(app_launch(std::nullopt));
+    const Outcome outcome = run(game_launch(std::nullopt));
 
     expect_ended_cleanly(outcome, 1);
     EXPECT_EQ(outcome.out, console_line + "\n") << expected_from;
@@ -159,7 +159,7 @@ TEST(Wayland, NoCompositorAndNoXServerEndWithStatusOneAfterTheLine) {
         GTEST_SKIP() << "configure with -DTEST_WAYLAND=ON and a raylib whose GLFW has Wayland to run this";
     }
     const TempDirectory empty_runtime_directory;
-    Launch launch = app_launch(std::nullopt);
+    Launch launch = game_launch(std::nullopt);
     launch.environment = {"XDG_RUNTIME_DIR=" + empty_runtime_directory.path().string(), "WAYLAND_DISPLAY=wayland-test",
                           "XDG_SESSION_TYPE=wayland"};
 
@@ -188,7 +188,7 @@ TEST_P(OpenGlLevel, RunsWhenOfferedTheBuildsLevelAndNamesItOtherwise) {
         GTEST_SKIP() << "raylib was not built here, so its OpenGL level is not known";
     }
     const std::string offered = GetParam();
-    Launch launch = app_launch(server.display());
+    Launch launch = game_launch(server.display());
     launch.environment = {"MESA_GL_VERSION_OVERRIDE=" + offered};
 
     const Outcome outcome = run(launch);
@@ -230,7 +230,7 @@ TEST(OpenGlDriver, ThatDidNotLoadIsReportedAsSuch) {
         GTEST_SKIP() << "a preloaded driver is there whatever Mesa's loader finds";
     }
     const XServer server;
-    Launch launch = app_launch(server.display());
+    Launch launch = game_launch(server.display());
     launch.environment = {"LIBGL_DRIVERS_PATH=/nonexistent"};
 
     const Outcome outcome = run(launch);
@@ -268,7 +268,7 @@ TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
     const XServer server;
     for (const Case& fatal : {Case{Stream::File, console_line + "\n", ""}, Case{Stream::Full, "", flush_full}}) {
         SCOPED_TRACE(fatal.out == Stream::File ? "to a file" : "to /dev/full");
-        Launch launch = app_launch(server.display());
+        Launch launch = game_launch(server.display());
         launch.out = fatal.out;
         // LD_PRELOAD splits its list at spaces; a bare name is looked up in LD_LIBRARY_PATH, which does not.
         const std::filesystem::path stand_in = CLOSE_WINDOW_STAND_IN_PATH;
@@ -285,4 +285,4 @@ TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

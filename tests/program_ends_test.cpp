@@ -8,12 +8,12 @@
 #include "support/process.hpp"
 #include "support/x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 TEST(Program, Ends) {
     const XServer server;
-    const Launch launch = app_launch(server.display());
+    const Launch launch = game_launch(server.display());
 
     if (run(launch).timed_out) {
         FAIL() << "the program did not end within " << table_bound.count()
@@ -23,4 +23,4 @@ TEST(Program, Ends) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

@@ -9,12 +9,12 @@
 #include "support/process.hpp"
 #include "support/x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 TEST(Raylib, ProgramRunsOnTheVersionTheBuildChose) {
     const XServer server;
-    const Launch launch = app_launch(server.display());
+    const Launch launch = game_launch(server.display());
 
     const Outcome outcome = run(launch);
 
@@ -43,4 +43,4 @@ TEST(Raylib, BuiltHereWithTheGlfwTheConfigureNamed) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

@@ -12,7 +12,7 @@
 #include "support/weston.hpp"
 #include "support/x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 // What the compositor saw of the program's one toplevel window.
@@ -55,7 +55,7 @@ TEST_F(Wayland, WindowOpensThroughTheCompositor) {
     const XServer server;
     const Weston weston(server);
     // A Wayland desktop with an X server beside it, as XWayland would be: the window must still be Wayland's.
-    Launch launch = app_launch(server.display());
+    Launch launch = game_launch(server.display());
     launch.environment = {"XDG_RUNTIME_DIR=" + weston.runtime_directory(), "WAYLAND_DISPLAY=" + Weston::socket(),
                           "XDG_SESSION_TYPE=wayland", "WAYLAND_DEBUG=client"};
 
@@ -73,4 +73,4 @@ TEST_F(Wayland, WindowOpensThroughTheCompositor) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

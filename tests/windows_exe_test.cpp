@@ -22,7 +22,7 @@
 #include "support/process.hpp"
 #include "support/x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 std::string lower(std::string text) {
@@ -34,7 +34,7 @@ std::string lower(std::string text) {
 namespace fs = std::filesystem;
 
 // The program's PE headers, as objdump prints them.
-std::string private_headers(const std::string& program = APP_PATH) {
+std::string private_headers(const std::string& program = GAME_PATH) {
     Launch objdump;
     objdump.command = {OBJDUMP_PATH, "-p", program};
     const Outcome outcome = run(objdump);
@@ -79,7 +79,7 @@ TEST(WindowsExe, LoadsAtARandomAddressWithDataThatCannotRun) {
 // The program's resources of a type (a number of Windows' RT_ constants), as wrestool extracts them.
 std::string resources_of_type(int type) {
     Launch wrestool;
-    wrestool.command = {WRESTOOL_PATH, "--extract", "--raw", "--type=" + std::to_string(type), APP_PATH};
+    wrestool.command = {WRESTOOL_PATH, "--extract", "--raw", "--type=" + std::to_string(type), GAME_PATH};
     const Outcome outcome = run(wrestool);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     return outcome.out;
@@ -133,17 +133,17 @@ std::uint32_t number_at(const std::string& resource, std::size_t at) {
 
 TEST(WindowsExe, CarriesTheProjectsNameAndVersion) {
     const std::string resource = resources_of_type(version_type);
-    const std::string name = fs::path(APP_PATH).stem().string();
+    const std::string name = fs::path(GAME_PATH).stem().string();
 
     for (const auto& [key, value] :
          {std::pair{"ProductName", name}, std::pair{"FileDescription", name},
-          std::pair{"ProductVersion", std::string(APP_VERSION)}, std::pair{"FileVersion", std::string(APP_VERSION)},
-          std::pair{"OriginalFilename", fs::path(APP_PATH).filename().string()}}) {
+          std::pair{"ProductVersion", std::string(GAME_VERSION)}, std::pair{"FileVersion", std::string(GAME_VERSION)},
+          std::pair{"OriginalFilename", fs::path(GAME_PATH).filename().string()}}) {
         EXPECT_EQ(version_string(resource, key), value) << key;
     }
     // The fixed part's numbers, which Explorer shows as the file's version: 16 bits each, 0 where left out.
     std::array<std::uint32_t, 4> numbers{};
-    std::istringstream parts(APP_VERSION);
+    std::istringstream parts(GAME_VERSION);
     std::string part;
     for (std::size_t index = 0; index < numbers.size() && std::getline(parts, part, '.'); ++index) {
         numbers.at(index) = static_cast<std::uint32_t>(std::stoul(part));
@@ -177,7 +177,7 @@ std::string gui_program() {
                 return std::string();
             }
         }
-        return (build / fs::path(APP_PATH).filename()).string();
+        return (build / fs::path(GAME_PATH).filename()).string();
     }();
     return program;
 }
@@ -196,14 +196,14 @@ class StartedAsExplorerDoes : public testing::TestWithParam<Linked> {};
 // shell, whose output is redirected.
 TEST_P(StartedAsExplorerDoes, OpensAConsoleWindowOnlyAsAConsoleProgram) {
     const Linked& linked = GetParam();
-    const std::string program = linked.gui ? gui_program() : APP_PATH;
+    const std::string program = linked.gui ? gui_program() : GAME_PATH;
     ASSERT_FALSE(program.empty());
     std::smatch subsystem;
     const std::string headers = private_headers(program);
     ASSERT_TRUE(std::regex_search(headers, subsystem, std::regex(R"(Subsystem\s+[0-9a-fA-F]+\s+(\(.*\)))"))) << headers;
     EXPECT_EQ(subsystem[1].str(), linked.subsystem);
 
-    std::vector<std::string> launcher = app_command();
+    std::vector<std::string> launcher = game_command();
     launcher.pop_back();
     const XServer server;
     Launch start;
@@ -251,4 +251,4 @@ INSTANTIATE_TEST_SUITE_P(Programs, StartedAsExplorerDoes,
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

@@ -15,7 +15,7 @@
 #include "support/copied_project.hpp"
 #include "support/process.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,4 +80,4 @@ TEST_F(CopiedProject, APresetsConfigureAfterRunShsBuildsTheTestsAgain) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

@@ -12,7 +12,7 @@
 #include "support/copied_project.hpp"
 #include "support/process.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,4 +40,4 @@ TEST_F(CopiedProject, DrmBuildStaysOneWhenRaylibIsConfiguredAgain) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

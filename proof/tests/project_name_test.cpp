@@ -12,7 +12,7 @@
 #include "support/named_row.hpp"
 #include "support/process.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         Name{{"WithASpace"},
              "\"my game\"",
              "\"my game\", in project() in CMakeLists.txt, cannot be used: it has a character"},
-        Name{{"ATestProgramsName"}, "app_tests", "this build names a target or file of its own"},
+        Name{{"ATestProgramsName"}, "game_tests", "this build names a target or file of its own"},
         Name{{"TheProgramsLink"}, "program", "this build names a target or file of its own"},
         Name{{"AWindowsDevice"}, "Con", "Windows keeps it for a device"}),
     testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

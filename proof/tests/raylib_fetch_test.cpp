@@ -15,7 +15,7 @@
 #include "support/named_row.hpp"
 #include "support/process.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 struct UnbuildableTree : NamedRow<UnbuildableTree> {
@@ -421,4 +421,4 @@ TEST(RaylibCache, FullDiskFailsTheFetchSayingSoAndLeavesNothingBehind) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

@@ -15,7 +15,7 @@
 #include "support/named_row.hpp"
 #include "support/process.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,4 +125,4 @@ TEST(ShippedAssets, DeletedAssetLeavesThePagesData) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

@@ -27,7 +27,7 @@
 #include "support/named_row.hpp"
 #include "support/process.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -1483,4 +1483,4 @@ TEST_F(Release, OntoAFullDiskStopsSayingWhereAndKeepsTheLastRelease) {
 }
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

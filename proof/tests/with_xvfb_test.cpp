@@ -19,7 +19,7 @@
 #include "support/named_row.hpp"
 #include "support/process.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 // A socket where the user's Wayland compositor would listen; it never answers.
@@ -72,7 +72,7 @@ TEST_P(WithXvfb, ProgramReachesThePrivateServerAlone) {
     const FakeCompositor compositor(runtime_directory.path());
     Launch launch;
     launch.command = {WITH_XVFB_PATH};
-    for (const std::string& word : app_command()) {
+    for (const std::string& word : game_command()) {
         launch.command.push_back(word);
     }
     launch.environment = {"XDG_RUNTIME_DIR=" +
@@ -124,4 +124,4 @@ INSTANTIATE_TEST_SUITE_P(Signals, WithXvfbSignalled,
                          testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace apptest
+}  // namespace gametest

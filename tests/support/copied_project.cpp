@@ -1,6 +1,6 @@
 #include "copied_project.hpp"
 
-namespace apptest {
+namespace gametest {
 
 void CopiedProject::SetUp() {
     std::filesystem::create_directories(source_);
@@ -36,4 +36,4 @@ Outcome CopiedProject::build() const {
     return run(launch);
 }
 
-}  // namespace apptest
+}  // namespace gametest

@@ -10,7 +10,7 @@
 
 #include "process.hpp"
 
-namespace apptest {
+namespace gametest {
 
 class CopiedProject : public testing::Test {
 protected:
@@ -25,4 +25,4 @@ protected:
     const std::filesystem::path build_ = scratch_.path() / "build";
 };
 
-}  // namespace apptest
+}  // namespace gametest

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace apptest::leftovers {
+namespace gametest::leftovers {
 namespace {
 
 struct Noted {
@@ -135,4 +135,4 @@ pid_t add_group(const std::function<pid_t()>& start) { return add(&Noted::groups
 void remove_path(const std::string& path) { remove(&Noted::paths, path); }
 void remove_group(pid_t group) { remove(&Noted::groups, group); }
 
-}  // namespace apptest::leftovers
+}  // namespace gametest::leftovers

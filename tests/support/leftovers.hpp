@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace apptest::leftovers {
+namespace gametest::leftovers {
 
 // Each runs what makes a path or starts a process group, so that a signal
 // meanwhile waits for it, and notes what it gave.
@@ -19,4 +19,4 @@ pid_t add_group(const std::function<pid_t()>& start);
 void remove_path(const std::string& path);
 void remove_group(pid_t group);
 
-}  // namespace apptest::leftovers
+}  // namespace gametest::leftovers

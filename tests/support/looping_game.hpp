@@ -5,7 +5,7 @@
 
 #include "process.hpp"
 
-namespace apptest {
+namespace gametest {
 
 // What the game writes, without flushing it, before its loop.
 inline const std::string looping_game_line = "The game has ended.";
@@ -22,4 +22,4 @@ inline Launch looping_game_launch(const std::string& program, const TempDirector
     return launch;
 }
 
-}  // namespace apptest
+}  // namespace gametest

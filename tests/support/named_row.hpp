@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-namespace apptest {
+namespace gametest {
 
 // A friend of a template, so that it is found through the row and is no
 // function of the test file's own that tools could take for unused.
@@ -16,4 +16,4 @@ struct NamedRow {
     friend void PrintTo(const Row& row, std::ostream* stream) { *stream << row.name; }
 };
 
-}  // namespace apptest
+}  // namespace gametest

@@ -18,11 +18,11 @@
 #include <thread>
 #include <utility>
 
-#include "app_command.hpp"
+#include "game_command.hpp"
 #include "leftovers.hpp"
 #include "x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, int error) {
@@ -187,11 +187,11 @@ TempDirectory::~TempDirectory() {
     leftovers::remove_path(path_.string());
 }
 
-std::vector<std::string> app_command() { return {APP_COMMAND}; }
+std::vector<std::string> game_command() { return {GAME_COMMAND}; }
 
-Launch app_launch(std::optional<std::string> display, const std::vector<std::string>& arguments) {
+Launch game_launch(std::optional<std::string> display, const std::vector<std::string>& arguments) {
     Launch launch;
-    launch.command = app_command();
+    launch.command = game_command();
     launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
     launch.display = std::move(display);
     return launch;
@@ -317,4 +317,4 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-}  // namespace apptest
+}  // namespace gametest

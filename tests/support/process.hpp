@@ -11,7 +11,7 @@
 
 #include "harness.hpp"
 
-namespace apptest {
+namespace gametest {
 
 // Where the child's standard output or error goes.
 enum class Stream : std::uint8_t {
@@ -95,10 +95,10 @@ struct Outcome {
 Outcome run(const Launch& launch);
 
 // The command that runs the program under test, with any launcher in front of it.
-std::vector<std::string> app_command();
+std::vector<std::string> game_command();
 
 // The program under test with the given arguments, on the given display (none when empty).
-Launch app_launch(std::optional<std::string> display, const std::vector<std::string>& arguments = {});
+Launch game_launch(std::optional<std::string> display, const std::vector<std::string>& arguments = {});
 
 // An argv- or envp-style array of the strings, ended by a null pointer; valid while the strings are.
 std::vector<char*> pointers_to(std::vector<std::string>& strings);
@@ -109,4 +109,4 @@ std::string read_file(const std::string& path);
 // Lines of the text, without their line feeds; a last line without one counts too.
 std::vector<std::string> lines_of(const std::string& text);
 
-}  // namespace apptest
+}  // namespace gametest

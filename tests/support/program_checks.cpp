@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 // raylib's own log lines, which go to standard error; each starts with its level tag.
@@ -57,4 +57,4 @@ std::string described(const TracedRun& traced) {
     return lines;
 }
 
-}  // namespace apptest
+}  // namespace gametest

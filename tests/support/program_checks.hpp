@@ -8,7 +8,7 @@
 #include "process.hpp"
 #include "x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 
 // Standard error less raylib's log lines: the program's own reports.
 std::string program_reports(const std::string& err);
@@ -22,4 +22,4 @@ std::vector<TracedWindow> shown_windows(const TracedRun& traced);
 // Every top-level window of the run, one a line, for a failure message.
 std::string described(const TracedRun& traced);
 
-}  // namespace apptest
+}  // namespace gametest

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 constexpr std::array<std::pair<Lack, std::string_view>, 4> names{{
@@ -37,4 +37,4 @@ std::string lacking(std::initializer_list<Lack> needed) {
     return first.empty() ? "" : "the " TARGET_NAME " target lacks " + first + " (targets.txt)";
 }
 
-}  // namespace apptest
+}  // namespace gametest

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace apptest {
+namespace gametest {
 
 enum class Lack : std::uint8_t {
     StandardStreams,  // standard-streams: the program has none of its own, as a page has none
@@ -19,4 +19,4 @@ enum class Lack : std::uint8_t {
 // lacks; empty where the target has them all.
 std::string lacking(std::initializer_list<Lack> needed);
 
-}  // namespace apptest
+}  // namespace gametest

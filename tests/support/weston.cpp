@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 std::string log_path(const std::string& runtime_directory) { return runtime_directory + "/weston.log"; }
@@ -76,4 +76,4 @@ Weston::~Weston() {
 
 std::string Weston::log() const { return read_file(log_path(runtime_directory())); }
 
-}  // namespace apptest
+}  // namespace gametest

@@ -10,7 +10,7 @@
 #include "process.hpp"
 #include "x_server.hpp"
 
-namespace apptest {
+namespace gametest {
 
 class Weston {
 public:
@@ -33,4 +33,4 @@ private:
     pid_t pid_ = -1;
 };
 
-}  // namespace apptest
+}  // namespace gametest

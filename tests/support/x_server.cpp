@@ -19,7 +19,7 @@
 
 #include "leftovers.hpp"
 
-namespace apptest {
+namespace gametest {
 namespace {
 
 // Starts Xvfb and returns its pid; the display number arrives on display_fd.
@@ -293,4 +293,4 @@ TracedRun run_traced(const XServer& server, Launch launch) {
     return traced;
 }
 
-}  // namespace apptest
+}  // namespace gametest

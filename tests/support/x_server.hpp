@@ -8,7 +8,7 @@
 
 #include "process.hpp"
 
-namespace apptest {
+namespace gametest {
 
 // Xvfb on a display number it picks itself, so tests never meet the user's display.
 class XServer {
@@ -63,4 +63,4 @@ struct TracedRun {
 // reads the top-level windows it created from the recorded requests.
 TracedRun run_traced(const XServer& server, Launch launch);
 
-}  // namespace apptest
+}  // namespace gametest

@@ -40,6 +40,23 @@ void write_file(const fs::path& path, const std::string& text, fs::perms permiss
     fs::permissions(path, permissions);
 }
 
+// What a run given TEMPORARY as its TMPDIR left behind: the files in it,
+// and the processes still running with it in their environment, with their commands.
+std::vector<std::string> left_behind(const fs::path& temporary) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temporary)) {
+        left.push_back(entry.path().filename().string());
+    }
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string environment = read_file((entry.path() / "environ").string());
+        if (environment.find("TMPDIR=" + temporary.string() + '\0') != std::string::npos) {
+            left.push_back("process " + entry.path().filename().string() + ": " +
+                           read_file((entry.path() / "cmdline").string()));
+        }
+    }
+    return left;
+}
+
 // A copy of the scripts and presets, with a PATH that holds only the few
 // tools they need and stand-ins that note each call and chatter on
 // standard output, as the real tools do.
@@ -482,13 +499,7 @@ http.get(process.argv[1] + '/.reload', (events) => {
             EXPECT_NE(err.find("source/app.cpp:1:1: error: it is broken\n"), std::string::npos) << err;
             const std::vector<std::string> lines = lines_of(err);
             EXPECT_EQ(std::count(lines.begin(), lines.end(), "ended by TERM"), target.terms) << err;
-            EXPECT_TRUE(fs::is_empty(temporary)) << "files were left in " << temporary;
-            for (const auto& entry : fs::directory_iterator("/proc")) {
-                const std::string environment = read_file((entry.path() / "environ").string());
-                EXPECT_EQ(environment.find("TMPDIR=" + temporary.string() + '\0'), std::string::npos)
-                    << "process " << entry.path().filename()
-                    << " is still running: " << read_file((entry.path() / "cmdline").string());
-            }
+            EXPECT_EQ(left_behind(temporary), std::vector<std::string>{});
             fs::remove_all(work);
         }
     }
@@ -670,29 +681,14 @@ TEST_F(Scripts, ATestProgramEndedByCtrlCLeavesNothingBehind) {
     const Outcome outcome = run(launch);
 
     EXPECT_EQ(outcome.out, "130\n") << "the test program did not end by the signal\n" << outcome.err;
-    // What the run left: its files, and its processes, with the commands they run. A
-    // private Xvfb has a session of its own and ends on its parent's end, so
-    // it may take a moment longer than the test program; one still there
+    // A private Xvfb has a session of its own and ends on its parent's end,
+    // so it may take a moment longer than the test program; one still there
     // after that is left behind.
-    const auto leftovers = [&temporary] {
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(temporary)) {
-            left.push_back(entry.path().filename().string());
-        }
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string environment = read_file((entry.path() / "environ").string());
-            if (environment.find("TMPDIR=" + temporary.string() + '\0') != std::string::npos) {
-                left.push_back("process " + entry.path().filename().string() + ": " +
-                               read_file((entry.path() / "cmdline").string()));
-            }
-        }
-        return left;
-    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::vector<std::string> left = leftovers();
+    std::vector<std::string> left = left_behind(temporary);
     while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        left = leftovers();
+        left = left_behind(temporary);
     }
     EXPECT_EQ(left, std::vector<std::string>{});
 }

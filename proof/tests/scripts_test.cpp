@@ -23,8 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/looping_game.hpp"
 #include "support/named_row.hpp"
 #include "support/process.hpp"
+#include "support/x_server.hpp"
 
 namespace apptest {
 namespace {
@@ -504,6 +506,51 @@ http.get(process.argv[1] + '/.reload', (events) => {
         }
     }
 }
+
+// A terminal's Ctrl-C reaches the whole of the watch, the game in it
+// included, which takes it as a request to close: with a display or under
+// the watch's private Xvfb, the game closes with its display still there,
+// and the watch then ends with everything it started.
+struct WatchedDisplay : NamedRow<WatchedDisplay> {
+    bool given;  // the suite's own X server as DISPLAY, or none
+};
+
+class RunShWatchOfAGame : public Scripts, public testing::WithParamInterface<WatchedDisplay> {};
+
+TEST_P(RunShWatchOfAGame, CtrlCClosesTheGameOnItsDisplayAndEndsEverything) {
+    add_tools({"inotifywait"});
+    fs::remove(scratch() / "bin" / "Xvfb");
+    add_tools({"Xvfb"});
+    fs::remove(root() / "build" / "dev" / "program");
+    fs::create_symlink(LOOPING_GAME_PATH, root() / "build" / "dev" / "program");
+    const fs::path temporary = scratch() / "tmp";
+    fs::create_directories(temporary);
+    const TempDirectory directory;
+    const Launch game = looping_game_launch(LOOPING_GAME_PATH, directory, false);
+    std::vector<std::string> command{"scripts/run.sh", "--watch", "--"};
+    command.insert(command.end(), game.command.begin() + 1, game.command.end());
+    std::optional<XServer> server;
+    Launch launch = script_launch(command, {"TMPDIR=" + temporary.string()});
+    if (GetParam().given) {
+        launch.display = server.emplace().display();
+    }
+    launch.signals = {SIGINT};
+    launch.ready_file = game.ready_file;
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_FALSE(outcome.timed_out) << outcome.err;
+    EXPECT_EQ(outcome.exit_code, 130) << outcome.err;
+    EXPECT_EQ(outcome.out, looping_game_line + "\n") << outcome.err;
+    // Xlib's last words when the server goes away under the game.
+    EXPECT_FALSE(std::regex_search(outcome.err, std::regex("XIO: |X connection to"))) << outcome.err;
+    EXPECT_EQ(left_behind(temporary), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, RunShWatchOfAGame,
+                         testing::Values(WatchedDisplay{{"WithADisplay"}, true},
+                                         WatchedDisplay{{"UnderThePrivateXvfb"}, false}),
+                         testing::PrintToStringParamName());
 
 // A page server that ends ends the watch, with a word and a failure, rather
 // than leaving it to rebuild for a page nobody can load.

@@ -49,7 +49,8 @@ scripts/test.sh debug "${only_this_build[@]}"
 step "the dev program under valgrind's memcheck: no leak, no memory error"
 # With its tests, which scripts/clangd-check.sh expects of the dev build.
 scripts/build.sh dev -DBUILD_TESTING=ON
-scripts/run.sh --valgrind
+# On a private Xvfb, as the tests run, where a game's window is closed once it has been open a while.
+env -u DISPLAY scripts/run.sh --valgrind
 
 step "tests, with the hardening of the release build"
 scripts/test.sh ci "${only_this_build[@]}"

@@ -8,7 +8,8 @@
 # the 64-bit Arm Linux build, run under qemu; web builds the web page
 # instead, as the quick build for edit and reload (web-dev), and serves it on
 # loopback until Ctrl-C. --valgrind runs the dev build under valgrind's
-# memcheck (scripts/valgrind.sh). --gdb builds the debug preset, the game
+# memcheck (scripts/valgrind.sh, which without a display gives it a private
+# Xvfb itself, and closes a window left open there). --gdb builds the debug preset, the game
 # unoptimised so that every local shows, and starts the program in gdb
 # (scripts/gdb.sh), which talks on the terminal. --watch rebuilds and
 # restarts it on each saved change (scripts/watch.sh), until Ctrl-C.
@@ -100,7 +101,7 @@ if [[ "$chosen" == --gdb ]]; then
 fi
 program=("${launcher[@]}" "$program")
 
-if [[ -n "${DISPLAY:-}" ]]; then
+if [[ -n "${DISPLAY:-}" || "$chosen" == --valgrind ]]; then
     exec "${program[@]}" "$@"
 fi
 

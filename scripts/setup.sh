@@ -10,7 +10,9 @@
 #   --editor  a clangd that works with every build (Debian 12's default clangd 14 crashes)
 #   --watch   the file watcher of scripts/run.sh --watch
 #   --debuggers gdb, for scripts/gdb.sh, and valgrind, for scripts/valgrind.sh,
-#             with jq, which reads its preloads from CMakePresets.json
+#             with jq, which reads its preloads from CMakePresets.json, and
+#             python3-xlib, with which it closes a window left open on a
+#             private Xvfb
 # and of any other Debian packages named.
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
@@ -21,8 +23,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/targets.sh"
 mapfile -t packages < <(target_field linux packages)
 mapfile -t x_server < <(target_field linux display)
 watcher=(inotify-tools)
+# What closes a window left open on a private X server (scripts/close-windows.py).
+window_closer=(python3-xlib)
 mapfile -t tests < <(target_field linux tests)
-tests+=("${x_server[@]}" "${watcher[@]}")
+tests+=("${x_server[@]}" "${watcher[@]}" "${window_closer[@]}")
 options=(--tests --checks)
 for name in $(target_names); do
     mapfile -t -O "${#options[@]}" options < <(target_field "$name" setup)
@@ -35,7 +39,7 @@ for extra in "$@"; do
     --checks) packages+=("${tests[@]}" clang-format clang-tidy-19 cppcheck git parallel) ;;
     --editor) packages+=(clangd-19 parallel) ;;
     --watch) packages+=("${watcher[@]}") ;;
-    --debuggers) packages+=(gdb valgrind jq) ;;
+    --debuggers) packages+=(gdb valgrind jq "${window_closer[@]}") ;;
     -*)
         target="$(target_with setup "$extra")"
         if [[ -z "$target" ]]; then

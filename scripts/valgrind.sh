@@ -6,7 +6,9 @@
 # sanitize test preset preloads, read from CMakePresets.json: libraries that
 # keep memory for the life of the process and, unloaded before the leak
 # check, would show it as lost with frames of ???. With no display the
-# program gets a private Xvfb, as scripts/gdb.sh gives.
+# program gets a private Xvfb, as scripts/gdb.sh gives, where nobody can close
+# its window: it is closed once it has been open a while, as the tests close
+# theirs (scripts/close-windows.py), so that a game's frame loop ends too.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
@@ -27,4 +29,6 @@ memcheck=(env "LD_PRELOAD=$preload" valgrind --leak-check=full --error-exitcode=
 if [[ -n "${DISPLAY:-}" ]]; then
     exec "${memcheck[@]}"
 fi
-exec "$here/with-xvfb.sh" "${memcheck[@]}"
+echo "valgrind.sh: no display (DISPLAY is unset), so the program runs under a private Xvfb," \
+    "where a window it leaves open is closed as the tests close theirs" >&2
+exec "$here/with-xvfb.sh" "$here/close-windows.py" "${memcheck[@]}"

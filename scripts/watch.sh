@@ -114,8 +114,11 @@ if [[ -n "$server" ]]; then
 else
     if [[ -z "${DISPLAY:-}" ]]; then
         echo "watch: no display (DISPLAY is unset), so the program runs under a private Xvfb" >&2
-        exec 8> >(exec scripts/with-xvfb.sh bash -c 'echo "$DISPLAY" >"$0"; read -r _ || true' "$work/display" \
-            >/dev/null 6>&- 7<&-)
+        # The server's keep-alive ignores the group's Ctrl-C or SIGTERM, which a
+        # game takes as a request to close: the game closes on its display, and
+        # the server goes once the cleanup has ended the program and let go of 8.
+        exec 8> >(exec scripts/with-xvfb.sh bash -c 'trap "" INT TERM; echo "$DISPLAY" >"$0"; read -r _ || true' \
+            "$work/display" >/dev/null 6>&- 7<&-)
         xvfb_pid=$!
         while [[ ! -s "$work/display" ]]; do
             if ! kill -0 "$xvfb_pid" 2>/dev/null; then

@@ -24,8 +24,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/looping_game.hpp"
 #include "support/named_row.hpp"
 #include "support/process.hpp"
+#include "support/x_server.hpp"
 
 namespace gametest {
 namespace {
@@ -39,6 +41,23 @@ void write_file(const fs::path& path, const std::string& text, fs::perms permiss
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
     fs::permissions(path, permissions);
+}
+
+// What a run given TEMPORARY as its TMPDIR left behind: the files in it,
+// and the processes still running with it in their environment, with their commands.
+std::vector<std::string> left_behind(const fs::path& temporary) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temporary)) {
+        left.push_back(entry.path().filename().string());
+    }
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string environment = read_file((entry.path() / "environ").string());
+        if (environment.find("TMPDIR=" + temporary.string() + '\0') != std::string::npos) {
+            left.push_back("process " + entry.path().filename().string() + ": " +
+                           read_file((entry.path() / "cmdline").string()));
+        }
+    }
+    return left;
 }
 
 // A copy of the scripts and presets, with a PATH that holds only the few
@@ -488,17 +507,56 @@ http.get(process.argv[1] + '/.reload', (events) => {
             EXPECT_NE(err.find("source/app.cpp:1:1: error: it is broken\n"), std::string::npos) << err;
             const std::vector<std::string> lines = lines_of(err);
             EXPECT_EQ(std::count(lines.begin(), lines.end(), "ended by TERM"), target.terms) << err;
-            EXPECT_TRUE(fs::is_empty(temporary)) << "files were left in " << temporary;
-            for (const auto& entry : fs::directory_iterator("/proc")) {
-                const std::string environment = read_file((entry.path() / "environ").string());
-                EXPECT_EQ(environment.find("TMPDIR=" + temporary.string() + '\0'), std::string::npos)
-                    << "process " << entry.path().filename()
-                    << " is still running: " << read_file((entry.path() / "cmdline").string());
-            }
+            EXPECT_EQ(left_behind(temporary), std::vector<std::string>{});
             fs::remove_all(work);
         }
     }
 }
+
+// A terminal's Ctrl-C reaches the whole of the watch, the game in it
+// included, which takes it as a request to close: with a display or under
+// the watch's private Xvfb, the game closes with its display still there,
+// and the watch then ends with everything it started.
+struct WatchedDisplay : NamedRow<WatchedDisplay> {
+    bool given;  // the suite's own X server as DISPLAY, or none
+};
+
+class RunShWatchOfAGame : public Scripts, public testing::WithParamInterface<WatchedDisplay> {};
+
+TEST_P(RunShWatchOfAGame, CtrlCClosesTheGameOnItsDisplayAndEndsEverything) {
+    add_tools({"inotifywait"});
+    fs::remove(scratch() / "bin" / "Xvfb");
+    add_tools({"Xvfb"});
+    fs::remove(root() / "build" / "dev" / "program");
+    fs::create_symlink(LOOPING_GAME_PATH, root() / "build" / "dev" / "program");
+    const fs::path temporary = scratch() / "tmp";
+    fs::create_directories(temporary);
+    const TempDirectory directory;
+    const Launch game = looping_game_launch(LOOPING_GAME_PATH, directory, false);
+    std::vector<std::string> command{"scripts/run.sh", "--watch", "--"};
+    command.insert(command.end(), game.command.begin() + 1, game.command.end());
+    std::optional<XServer> server;
+    Launch launch = script_launch(command, {"TMPDIR=" + temporary.string()});
+    if (GetParam().given) {
+        launch.display = server.emplace().display();
+    }
+    launch.signals = {SIGINT};
+    launch.ready_file = game.ready_file;
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_FALSE(outcome.timed_out) << outcome.err;
+    EXPECT_EQ(outcome.exit_code, 130) << outcome.err;
+    EXPECT_EQ(outcome.out, looping_game_line + "\n") << outcome.err;
+    // Xlib's last words when the server goes away under the game.
+    EXPECT_FALSE(std::regex_search(outcome.err, std::regex("XIO: |X connection to"))) << outcome.err;
+    EXPECT_EQ(left_behind(temporary), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, RunShWatchOfAGame,
+                         testing::Values(WatchedDisplay{{"WithADisplay"}, true},
+                                         WatchedDisplay{{"UnderThePrivateXvfb"}, false}),
+                         testing::PrintToStringParamName());
 
 // A page server that ends ends the watch, with a word and a failure, rather
 // than leaving it to rebuild for a page nobody can load.
@@ -739,29 +797,14 @@ TEST_F(Scripts, ATestProgramEndedByCtrlCLeavesNothingBehind) {
     const Outcome outcome = run(launch);
 
     EXPECT_EQ(outcome.out, "130\n") << "the test program did not end by the signal\n" << outcome.err;
-    // What the run left: its files, and its processes, with the commands they run. A
-    // private Xvfb has a session of its own and ends on its parent's end, so
-    // it may take a moment longer than the test program; one still there
+    // A private Xvfb has a session of its own and ends on its parent's end,
+    // so it may take a moment longer than the test program; one still there
     // after that is left behind.
-    const auto leftovers = [&temporary] {
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(temporary)) {
-            left.push_back(entry.path().filename().string());
-        }
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string environment = read_file((entry.path() / "environ").string());
-            if (environment.find("TMPDIR=" + temporary.string() + '\0') != std::string::npos) {
-                left.push_back("process " + entry.path().filename().string() + ": " +
-                               read_file((entry.path() / "cmdline").string()));
-            }
-        }
-        return left;
-    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::vector<std::string> left = leftovers();
+    std::vector<std::string> left = left_behind(temporary);
     while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        left = leftovers();
+        left = left_behind(temporary);
     }
     EXPECT_EQ(left, std::vector<std::string>{});
 }

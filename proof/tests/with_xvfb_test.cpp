@@ -1,6 +1,7 @@
 // scripts/with-xvfb.sh, where scripts/run.sh runs the program when there is
 // no display: the program meets the private X server alone, whatever of the
-// user's desktop is left in the environment, and says nothing about it.
+// user's desktop is left in the environment, and says nothing about it. And
+// scripts/close-windows.py, which closes a window nobody sees there.
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include "support/looping_game.hpp"
 #include "support/named_row.hpp"
 #include "support/process.hpp"
+#include "support/x_server.hpp"
 
 namespace gametest {
 namespace {
@@ -121,6 +123,46 @@ TEST_P(WithXvfbSignalled, TheProgramClosesByItself) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, WithXvfbSignalled,
                          testing::Values(CloseSignal{{"Interrupt"}, SIGINT}, CloseSignal{{"Terminate"}, SIGTERM}),
+                         testing::PrintToStringParamName());
+
+// Under the private Xvfb, as scripts/valgrind.sh runs memcheck: a game's
+// window is closed as its close button would close it, a Ctrl+C is the
+// command's own, and the command's status is the run's, memcheck's 99 too.
+struct Closing : NamedRow<Closing> {
+    std::vector<std::string> command;  // empty: the looping game
+    std::vector<int> signals;
+    int exit_code;
+};
+
+class CloseWindows : public testing::TestWithParam<Closing> {};
+
+TEST_P(CloseWindows, ClosesTheWindowLeftOpenAndEndsWithTheCommandsStatus) {
+    const Closing& closing = GetParam();
+    const TempDirectory directory;
+    Launch launch = looping_game_launch(LOOPING_GAME_PATH, directory, false);
+    if (!closing.command.empty()) {
+        launch.command = closing.command;
+    }
+    launch.command.insert(launch.command.begin(), {WITH_XVFB_PATH, CLOSE_WINDOWS_PATH});
+    launch.signals = closing.signals;
+    // The run's own requests go to a display of their own, so that the script alone closes the game.
+    const XServer elsewhere;
+    launch.close_on = elsewhere.display();
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_FALSE(outcome.timed_out) << "the window was left open";
+    EXPECT_EQ(outcome.exit_code, closing.exit_code) << outcome.err;
+    if (closing.command.empty()) {
+        EXPECT_EQ(outcome.out, looping_game_line + "\n") << outcome.err;
+    }
+    EXPECT_EQ(outcome.err.find("Traceback"), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CloseWindows,
+                         testing::Values(Closing{{"AGame"}, {}, {}, 0}, Closing{{"AGameOnCtrlC"}, {}, {SIGINT}, 0},
+                                         Closing{{"AStatus"}, {"bash", "-c", "exit 99"}, {}, 99},
+                                         Closing{{"ASignal"}, {"bash", "-c", "kill -TERM $$"}, {}, 143}),
                          testing::PrintToStringParamName());
 
 }  // namespace

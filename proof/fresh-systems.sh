@@ -59,6 +59,10 @@ fresh_systems_job() {
                 mkdir -p /tmp/raylib-6.0 && tar -xzf raylib_6.0+ds.orig.tar.gz -C /tmp/raylib-6.0 && cd - >/dev/null &&
                 scripts/test.sh web --raylib /tmp/raylib-6.0/raylib-6.0+ds"
         fi
+        # Then every build it made is configured again with CMake's developer
+        # warnings as errors: Debian 13's CMake, newer than Debian 12's,
+        # warns of policies that an older one does not know.
+        cross+=' && for cache in build/*/CMakeCache.txt; do cmake -Werror=dev -B "${cache%/*}" >/dev/null || exit 1; done'
         args+=(--then "$cross" 13)
         ;;
     # The quick start's two commands as a user, on a system of its own: on

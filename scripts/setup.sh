@@ -96,6 +96,23 @@ mapfile -t wanted < <(printf '%s\n' "${packages[@]}" | sort -u)
 mapfile -t installed < <(dpkg-query -W -f='${db:Status-Status} ${Package}:${Architecture}\n' "${wanted[@]}" 2>/dev/null |
     sed -n -e "s/^installed \([^:]*\):\($native\|all\)\$/\1/p" -e 's/^installed //p' | sort -u)
 mapfile -t missing < <(comm -23 <(printf '%s\n' "${wanted[@]}") <(printf '%s\n' "${installed[@]}"))
+# A name that a renamed package took over, such as libasound2 on Debian 13,
+# where libasound2t64 provides it, is a virtual package that no package of
+# that name installs: it is there when an installed package of its
+# architecture provides it, as apt itself would take it.
+if ((${#missing[@]} > 0)); then
+    mapfile -t provided < <(dpkg-query -W -f='${db:Status-Status} ${Architecture} ${Provides}\n' 2>/dev/null |
+        awk -v native="$native" '$1 == "installed" && NF > 2 {
+            suffix = ($2 == native || $2 == "all") ? "" : ":" $2
+            sub(/^[^ ]+ [^ ]+ /, "")
+            count = split($0, names, /, */)
+            for (i = 1; i <= count; i++) {
+                sub(/ .*/, "", names[i])
+                print names[i] suffix
+            }
+        }' | sort -u)
+    mapfile -t missing < <(comm -23 <(printf '%s\n' "${missing[@]}") <(printf '%s\n' "${provided[@]}"))
+fi
 if ((${#missing[@]} == 0)); then
     exit 0
 fi

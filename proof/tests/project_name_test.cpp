@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Name{{"Dashed"}, "my-game", nullptr}, Name{{"Digits"}, "2048", nullptr},
         Name{{"CTestsOwn"}, "test", "\"test\", in project() in CMakeLists.txt, cannot be used: CMake and CTest"},
+        // CMake keeps it from 3.31 on, where a target of that name stops the configure.
+        Name{{"CMakesCodegen"},
+             "codegen",
+             "\"codegen\", in project() in CMakeLists.txt, cannot be used: CMake and CTest"},
         Name{{"WithASpace"},
              "\"my game\"",
              "\"my game\", in project() in CMakeLists.txt, cannot be used: it has a character"},

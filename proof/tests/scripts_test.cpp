@@ -84,10 +84,12 @@ protected:
                               "echo \"cmake chatter\"\n");
         stand_in("ctest", note + "sleep \"${CTEST_SECONDS:-0}\"\necho \"ctest ended\" >>" + calls_.string() +
                               "\necho \"100% tests passed\"\n");
-        // Every package is installed but those in MISSING.
+        // Every package is installed but those in MISSING. Asked about every
+        // package, it gives PROVIDERS: lines of status, architecture and provided names.
         stand_in("dpkg-query", note +
                                    "for p in \"${@:3}\"; do [[ \" $MISSING \" == *\" $p \"* ]] || "
-                                   "echo \"installed $p\"; done\n");
+                                   "echo \"installed $p\"; done\n"
+                                   "(($# == 2)) && [[ -n \"${PROVIDERS:-}\" ]] && printf '%s\\n' \"$PROVIDERS\"\n");
         // A system with the arm64 architecture added to apt, unless FOREIGN_ARCHITECTURES says otherwise.
         // Any other use of it, such as adding an architecture, shows on standard error and fails.
         stand_in("dpkg",
@@ -1082,6 +1084,49 @@ TEST_F(Scripts, SetupAsRootLogsAptAndSaysWhatItDid) {
                                                                     << outcome.err;
         }
         EXPECT_NE(read_file((root() / "build" / "setup.log").string()).find("Setting up a\n"), std::string::npos);
+    }
+}
+
+// A renamed library keeps its old name as a virtual package, which no
+// package of that name installs (Debian 13's libasound2t64 provides
+// libasound2): it is there when an installed package of the name's
+// architecture provides it, and a second run installs nothing and says nothing.
+TEST_F(Scripts, SetupAsRootTakesAVirtualPackageAsInstalledWhenAnInstalledPackageProvidesIt) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "installing takes root";
+    }
+    struct Case {
+        const char* name;
+        const char* option;     // what setup is given
+        const char* wanted;     // the name it looks for, which no installed package has
+        const char* providers;  // what dpkg's status gives: status, architecture and provided names
+        bool installs;          // whether apt is asked for the name
+    };
+    for (const Case& virtual_case : {
+             Case{"provided for its architecture", "--arm64", "libasound2:arm64",
+                  "installed amd64 libfoo1 (= 1.0)\ninstalled arm64 libasound2 (= 1.2.14-1+deb13u1)", false},
+             Case{"provided among other names", "libasound2", "libasound2",
+                  "installed amd64 libfoo1, libasound2 (= 1.2.14-1+deb13u1), libbar1", false},
+             Case{"provided for another architecture only", "--arm64", "libasound2:arm64",
+                  "installed amd64 libasound2 (= 1.2.14-1+deb13u1)", true},
+             Case{"provided by a removed package", "--arm64", "libasound2:arm64",
+                  "config-files arm64 libasound2 (= 1.2.14-1+deb13u1)", true},
+         }) {
+        SCOPED_TRACE(virtual_case.name);
+        fs::remove(scratch() / "calls.log");
+
+        const Outcome outcome = run_script(
+            {"scripts/setup.sh", virtual_case.option},
+            {std::string("MISSING=") + virtual_case.wanted, std::string("PROVIDERS=") + virtual_case.providers});
+
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        const std::regex install(std::string("(^|\n)apt-get install -y .* ") + virtual_case.wanted + "\n");
+        EXPECT_EQ(std::regex_search(calls(), install), virtual_case.installs) << calls();
+        if (!virtual_case.installs) {
+            EXPECT_EQ(outcome.err, "");
+            EXPECT_EQ(calls().find("apt-get"), std::string::npos) << calls();
+        }
     }
 }
 

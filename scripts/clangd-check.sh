@@ -101,7 +101,8 @@ for preset in "${presets[@]}"; do
     mapfile -t tests < <(comm -23 <(git ls-files 'tests/*.cpp' 'tests/*.hpp' ':!tests/compile/' | sort) \
         <(printf '%s\n' "${own[@]}"))
     printf '%s\n' "${tests[@]}" >>"$all"
-    mapfile -t headers < <(git ls-files '*.hpp' ':!tests/' ':!third_party/')
+    # proof/'s games are built only in their own copies of the starter.
+    mapfile -t headers < <(git ls-files '*.hpp' ':!tests/' ':!third_party/' ':!proof/')
     # A job a line: the file, the target it must be parsed for, and its lines to try, if not all.
     jobs="$(
         for file in "${own[@]}" "${headers[@]}" "${tests[@]}"; do

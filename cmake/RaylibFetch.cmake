@@ -136,13 +136,18 @@ function(raylib_pinned_source out_var)
   file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
   message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, about 2 s, once for this machine")
   progress_clock(started)
+  # npm would keep the whole package, 36 MB for a tree of 10, in its cache
+  # for good: the fetch has a cache of its own, removed after it.
+  set(npm_cache "${CMAKE_BINARY_DIR}/_deps/raylib-npm-cache")
+  file(REMOVE_RECURSE "${npm_cache}")
   execute_process(
-    COMMAND "${NPM_EXECUTABLE}" pack "${RAYLIB_PINNED_PACKAGE}" --ignore-scripts --loglevel=error
+    COMMAND "${NPM_EXECUTABLE}" pack "${RAYLIB_PINNED_PACKAGE}" --ignore-scripts --loglevel=error "--cache=${npm_cache}"
     WORKING_DIRECTORY "${staging}"
     RESULT_VARIABLE result
     OUTPUT_FILE "${log}"
     ERROR_FILE "${log}"
     TIMEOUT 600)
+  file(REMOVE_RECURSE "${npm_cache}")
   file(GLOB tarball "${staging}/*.tgz")
   if(NOT result EQUAL 0 OR NOT tarball)
     file(STRINGS "${log}" said)
@@ -154,7 +159,7 @@ function(raylib_pinned_source out_var)
     list(JOIN said "\n  " said)
     # A full disk is npm's ENOSPC, not a registry out of reach.
     if(said MATCHES "ENOSPC|nospc")
-      set(next "Make room on the disk that holds ${RAYLIB_CACHE_DIR} and npm's cache (npm config get cache)")
+      set(next "Make room on the disk that holds ${RAYLIB_CACHE_DIR} and ${CMAKE_BINARY_DIR}")
     else()
       set(next "Check that npm reaches its registry: npm view ${RAYLIB_PINNED_PACKAGE} version")
     endif()

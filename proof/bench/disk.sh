@@ -18,10 +18,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # Megabytes, each file counted once however many links it has among the folders named.
-megabytes() { du -smc "$@" | tail -n 1 | cut -f1; }
+megabytes() { du -skc "$@" | tail -n 1 | awk '{ printf "%.1f\n", $1 / 1024 }'; }
 
-# Runs every suite and the DRM build in a fresh clone of commit $1, in
-# $work/N, and prints its table rows' cells, one line each.
+# Runs every suite and the DRM build in a fresh clone of commit $1, in the
+# folder $2, and prints its column's cells, one line each.
 measure() {
     local commit="$1" dir="$2" suite
     git clone --quiet "$root" "$dir/clone"
@@ -38,24 +38,26 @@ measure() {
         { scripts/setup.sh --drm && scripts/build.sh drm; } >"$dir/drm.log" 2>&1 ||
             { tail -n 40 "$dir/drm.log" >&2; exit 1; }
     )
-    local build="$dir/clone/build"
-    megabytes "$build"
-    megabytes "$RAYLIB_CACHE_DIR"
+    local build="$dir/clone/build" cache kept
+    cache="$(megabytes "$RAYLIB_CACHE_DIR")"
+    kept="$(megabytes "$RAYLIB_CACHE_DIR" "$build")"
+    echo "$cache"
+    awk -v a="$kept" -v b="$cache" 'BEGIN { printf "%.1f\n", a - b }'
     megabytes "$npm_config_cache"
-    megabytes "$build" "$RAYLIB_CACHE_DIR"
-    megabytes "$build" "$RAYLIB_CACHE_DIR" "$npm_config_cache"
+    echo "$kept"
+    megabytes "$RAYLIB_CACHE_DIR" "$build" "$npm_config_cache"
     for suite in "${suites[@]}"; do
         sed -n 's/^.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 cases, \1 failed/p' "$dir/$suite.log"
     done
     # The largest folders, two levels down in build/; the cache's first, as
     # du counts a file where it first meets it.
     du -sm "$RAYLIB_CACHE_DIR"/* "$build"/*/* | sort -rn | head -n 5 |
-        sed "s|$dir/clone/||; s|$RAYLIB_CACHE_DIR|cache|" | awk -F'\t' '{ printf "`%s` %s MB<br>", $2, $1 }'
-    echo
+        sed "s|$dir/clone/||; s|$RAYLIB_CACHE_DIR|cache|" |
+        awk -F'\t' '{ printf "%s`%s` %s MB", (NR > 1 ? "<br>" : ""), $2, $1 } END { print "" }'
 }
 
-rows=("\`build/\`, MB" "the project's cache, MB" "npm's cache, MB" "**\`build/\` and the project's cache**, MB"
-    "all three, MB")
+rows=("the project's cache, MB" "\`build/\`, less the files it shares with the cache, MB" "npm's cache, MB"
+    "**\`build/\` and the project's cache**, MB" "all three, MB")
 rows+=("${suites[@]/%/ suite}" "the largest folders")
 cells=()
 for i in "${!commits[@]}"; do
@@ -89,9 +91,10 @@ write_section "## Disk" <<SECTION
 
 \`proof/bench/disk.sh ${*:-}\`, $(date -u +%Y-%m-%d), on $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg) at the end:
 for each commit, a fresh clone with \`RAYLIB_CACHE_DIR\` and \`npm_config_cache\` set to fresh folders,
-then \`scripts/test.sh\` for each of ${suites[*]} and \`scripts/build.sh drm\`; then \`du -smc\` on
+then \`scripts/test.sh\` for each of ${suites[*]} and \`scripts/build.sh drm\`; then \`du -skc\` on
 \`build/\`, the project's cache and npm's, which counts a file once however many links it has among
-the folders it is given (the Windows suites' wine prefixes are hard links to the cache's).
+the folders it is given (the Windows suite's wine prefixes in \`build/windows\` are hard links to the cache's).
+Each suite's count of cases is ctest's.
 
 $(table)
 

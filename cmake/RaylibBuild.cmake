@@ -8,9 +8,11 @@
 # its own terms, which its row in cmake/RaylibVersions.cmake gives.
 # RAYLIB_OPENGL_VERSION is the OpenGL level raylib is built for;
 # RAYLIB_C_DEFINES, preprocessor definitions its C sources are compiled with.
+# Its debug information is compressed as the project's is (ProjectSettings).
 include_guard(GLOBAL)
 
 include(ExternalProject)
+include(ProjectSettings)
 include(Progress)
 include(RaylibDefinitions)
 include(RaylibDesktopPackages)
@@ -208,6 +210,10 @@ function(raylib_build_from_source source_dir always_build origin)
   foreach(definition IN LISTS RAYLIB_C_DEFINES)
     string(APPEND c_flags " -D${definition}")
   endforeach()
+  if(PROJECT_DEBUG_COMPRESSION)
+    string(APPEND c_flags " ${PROJECT_DEBUG_COMPRESSION}")
+    list(APPEND args "-DCMAKE_SHARED_LINKER_FLAGS_INIT=${PROJECT_DEBUG_COMPRESSION}")
+  endif()
   string(STRIP "${c_flags}" c_flags)
   if(c_flags)
     list(APPEND args "-DCMAKE_C_FLAGS_INIT=${c_flags}")

@@ -140,27 +140,27 @@ function(raylib_pinned_source out_var)
   file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
   message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, about 2 s, once for this machine")
   progress_clock(started)
+  # npm would keep the whole package, 36 MB for a tree of 10, in its cache
+  # for good: the fetch has a cache of its own, removed after it.
+  set(npm_cache "${CMAKE_BINARY_DIR}/_deps/raylib-npm-cache")
+  file(REMOVE_RECURSE "${npm_cache}")
   execute_process(
-    COMMAND "${NPM_EXECUTABLE}" pack "${RAYLIB_PINNED_PACKAGE}" --ignore-scripts --loglevel=error
+    COMMAND "${NPM_EXECUTABLE}" pack "${RAYLIB_PINNED_PACKAGE}" --ignore-scripts --loglevel=error "--cache=${npm_cache}"
     WORKING_DIRECTORY "${staging}"
     RESULT_VARIABLE result
     OUTPUT_FILE "${log}"
     ERROR_FILE "${log}"
     TIMEOUT ${_raylib_npm_bound})
+  file(REMOVE_RECURSE "${npm_cache}")
   file(GLOB tarball "${staging}/*.tgz")
   if(NOT result EQUAL 0 OR NOT tarball)
     file(STRINGS "${log}" said)
-    # npm names the path of a file operation that failed; one in its own
-    # cache folder is a cache it cannot use (EACCES, EROFS, or npm 11's
-    # ENOENT for a read-only one), not a registry out of reach.
+    # npm names the path of a file operation that failed; one in the cache
+    # folder the fetch gives it is a folder it cannot use (EACCES, EROFS, or
+    # npm 11's ENOENT for a read-only one), not a registry out of reach.
     set(in_npm_cache FALSE)
     if(said MATCHES "(^|;)npm (ERR!|error) path ([^;]+)")
-      set(path "${CMAKE_MATCH_3}")
-      execute_process(COMMAND "${NPM_EXECUTABLE}" config get cache OUTPUT_VARIABLE npm_cache ERROR_QUIET
-                      OUTPUT_STRIP_TRAILING_WHITESPACE TIMEOUT 60)
-      if(npm_cache)
-        cmake_path(IS_PREFIX npm_cache "${path}" NORMALIZE in_npm_cache)
-      endif()
+      cmake_path(IS_PREFIX npm_cache "${CMAKE_MATCH_3}" NORMALIZE in_npm_cache)
     endif()
     list(LENGTH said lines)
     if(lines GREATER 15)
@@ -170,11 +170,10 @@ function(raylib_pinned_source out_var)
     list(JOIN said "\n  " said)
     # A full disk is npm's ENOSPC, not a registry out of reach.
     if(said MATCHES "ENOSPC|nospc")
-      set(next "Make room on the disk that holds ${RAYLIB_CACHE_DIR} and npm's cache (npm config get cache)")
+      set(next "Make room on the disk that holds ${RAYLIB_CACHE_DIR} and ${CMAKE_BINARY_DIR}")
     elseif(in_npm_cache)
-      string(CONCAT next "npm could not use its own cache folder, ${npm_cache}, the one in its path above: make it "
-             "writable for this user, or move it with the environment variable npm_config_cache "
-             "(npm_config_cache=<folder> scripts/run.sh)")
+      string(CONCAT next "npm could not use the cache folder the fetch gives it, ${npm_cache}, the one in its path "
+             "above: make ${CMAKE_BINARY_DIR} writable for this user")
     else()
       set(next "Check that npm reaches its registry: npm view ${RAYLIB_PINNED_PACKAGE} version")
     endif()

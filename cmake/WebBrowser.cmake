@@ -30,15 +30,20 @@ function(web_browser_require)
   file(COPY "${source}/package.json" "${source}/package-lock.json" "${source}/.npmrc"
        DESTINATION "${WEB_BROWSER_MODULES}")
   message(STATUS "web: installing the browser launcher's node modules into ${WEB_BROWSER_MODULES}")
-  # No install scripts, and no browser download: the launcher drives Debian's browsers.
+  # No install scripts, and no browser download: the launcher drives Debian's
+  # browsers. npm's cache would keep every package's tarball beside what is
+  # installed: the install has a cache of its own, removed after it.
+  set(npm_cache "${WEB_BROWSER_MODULES}/npm-cache")
+  file(REMOVE_RECURSE "${npm_cache}")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1
-            "${NPM_EXECUTABLE}" ci --ignore-scripts --no-audit --no-fund --loglevel=error
+            "${NPM_EXECUTABLE}" ci --ignore-scripts --no-audit --no-fund --loglevel=error "--cache=${npm_cache}"
     WORKING_DIRECTORY "${WEB_BROWSER_MODULES}"
     RESULT_VARIABLE result
     ERROR_VARIABLE error
     OUTPUT_QUIET
     TIMEOUT 600)
+  file(REMOVE_RECURSE "${npm_cache}")
   if(NOT result EQUAL 0)
     file(REMOVE "${WEB_BROWSER_MODULES}/package-lock.json")
     message(FATAL_ERROR "npm could not install the browser launcher's modules (exit status ${result}):\n${error}")

@@ -38,6 +38,23 @@ fi
 # reader of the program's output would otherwise wait for them to end.
 quietly() { "$@" </dev/null >/dev/null 2>&1 9>&-; }
 
+# Wine copies its own DLLs into a new prefix as they are installed, which on
+# Debian is with their debug information and symbols: some 500 MB of the
+# prefix's 700, which no run here reads, as no debugger starts. The copies in
+# the prefix $1 lose them, with mingw-w64's strip where the Windows build has
+# installed it.
+strip_builtins() {
+    local strip
+    strip="$(command -v x86_64-w64-mingw32-strip)" || return 0
+    find "$1/drive_c" -type f -print0 | while IFS= read -r -d '' file; do
+        # Wine's own DLLs say so at byte 64, after their DOS header.
+        if cmp -s -n 16 -i 64:0 "$file" - <<<"Wine builtin DLL"; then
+            printf '%s\0' "$file"
+        fi
+    done | xargs -0 -r -n 50 -P "$(nproc)" "$strip" --strip-all ||
+        echo "wine-run: could not strip the debug information of every DLL in $1; those keep it" >&2
+}
+
 # Creates the prefix $1 once; one creator at a time, the others wait for it.
 create_prefix() {
     local prefix="$1" ready="$1/.raylib-starter-ready"
@@ -53,6 +70,7 @@ create_prefix() {
             # Without a window manager's part, wine does not wait for one when a window closes.
             WINEPREFIX="$prefix" quietly "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
             WINEPREFIX="$prefix" quietly wineserver -w
+            strip_builtins "$prefix"
             touch "$ready"
         fi
     } 9>"$prefix.lock"

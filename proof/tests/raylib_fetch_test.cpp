@@ -224,13 +224,21 @@ struct NpmFailure : NamedRow<NpmFailure> {
 
 class FailedFetch : public testing::TestWithParam<NpmFailure> {};
 
-// What npm said decides the advice: a full disk, or npm's own cache folder
-// that it cannot write (/npm/cache here), is no registry out of reach.
+// What npm said decides the advice: a full disk, or the cache folder the
+// fetch gives npm (CACHE here) that it cannot write, is no registry out of reach.
 TEST_P(FailedFetch, SaysWhatToDoFromWhatNpmSaid) {
     const TempDirectory scratch;
+    const std::string npm_cache = (scratch.path() / "build" / "_deps" / "raylib-npm-cache").string();
+    const auto in_cache = [&](std::string text) {
+        for (std::size_t at = text.find("CACHE"); at != std::string::npos; at = text.find("CACHE", at)) {
+            text.replace(at, 5, npm_cache);
+            at += npm_cache.size();
+        }
+        return text;
+    };
+    const std::string says = in_cache(GetParam().says);
     const std::filesystem::path npm = scratch.path() / "npm";
-    write_file(npm, std::string("#!/bin/sh\n[ \"$1\" = config ] && { echo /npm/cache; exit 0; }\nprintf '%s\\n' '") +
-                        GetParam().says + "' >&2\nexit 1\n");
+    write_file(npm, "#!/bin/sh\nprintf '%s\\n' '" + says + "' >&2\nexit 1\n");
     std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
     Launch fetch;
     fetch.command = fetch_command((scratch.path() / "cache").string(), write_fetch_script(scratch.path()).string());
@@ -240,8 +248,8 @@ TEST_P(FailedFetch, SaysWhatToDoFromWhatNpmSaid) {
     const Outcome outcome = run(fetch);
 
     EXPECT_NE(outcome.exit_code, 0);
-    EXPECT_NE(unwrapped(outcome.err).find(unwrapped(GetParam().says)), std::string::npos) << outcome.err;
-    EXPECT_NE(unwrapped(outcome.err).find(GetParam().advice), std::string::npos) << outcome.err;
+    EXPECT_NE(unwrapped(outcome.err).find(unwrapped(says)), std::string::npos) << outcome.err;
+    EXPECT_NE(unwrapped(outcome.err).find(in_cache(GetParam().advice)), std::string::npos) << outcome.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Npm, FailedFetch,
@@ -253,14 +261,13 @@ INSTANTIATE_TEST_SUITE_P(Npm, FailedFetch,
                                                     "Check that npm reaches its registry: npm view raylib@"},
                                          NpmFailure{{"NoRegistryItsLogInTheCache"},
                                                     "npm error code ENOTFOUND\nnpm error A complete log of this run "
-                                                    "can be found in: /npm/cache/_logs/0-debug-0.log",
+                                                    "can be found in: CACHE/_logs/0-debug-0.log",
                                                     "Check that npm reaches its registry: npm view raylib@"},
                                          NpmFailure{{"OwnCacheNotWritable"},
                                                     "npm error code EACCES\nnpm error syscall mkdir\n"
-                                                    "npm error path /npm/cache/_cacache/tmp",
-                                                    "npm could not use its own cache folder, /npm/cache, the one "
-                                                    "in its path above: make it writable for this user, or move it "
-                                                    "with the environment variable npm_config_cache"}),
+                                                    "npm error path CACHE/_cacache/tmp",
+                                                    "npm could not use the cache folder the fetch gives it, CACHE, "
+                                                    "the one in its path above"}),
                          testing::PrintToStringParamName());
 
 // Whether this user can give a command file systems of its own (root can).

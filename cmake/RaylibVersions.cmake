@@ -35,7 +35,7 @@ _raylib_version_row(6.0
   EXTERNAL_GLFW 3.4
   BUNDLED_GLFW 3.4.0
   PLATFORMS Desktop Web DRM
-  WEB_GLFW_CALLS glfwSetWindowAttrib)
+  WEB_GLFW_CALLS glfwSetWindowAttrib glfwSetWindowContentScaleCallback)
 
 # Sets out_var to the row key (MAJOR_MINOR) of the version, or stops
 # configure naming the versions that have rows.

@@ -78,6 +78,7 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
 }
 
 constexpr const char* raylib_3_5 = "#define RAYLIB_VERSION  \"3.5\"";
+constexpr const char* raylib_5_5 = "#define RAYLIB_VERSION  \"5.5\"";
 constexpr const char* raylib_6_0 = "#define RAYLIB_VERSION  \"6.0\"";
 constexpr const char* web_glfw_lacks =
     "raylib calls GLFW functions that this Emscripten's GLFW lacks "
@@ -92,6 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         false,
                         "raylib 6.0 needs GLFW 3.4 or newer; the installed GLFW is 3.3.0"},
+        UnbuildableTree{{"NoGlfwNewEnoughFor55"},
+                        raylib_5_5,
+                        false,
+                        "",
+                        false,
+                        "raylib 5.5 needs GLFW 3.4 or newer; the installed GLFW is 3.3.0"},
+        UnbuildableTree{{"WebGlfwLacking55"}, raylib_5_5, true, "", true, web_glfw_lacks},
         UnbuildableTree{{"WebGlfwLacking60"}, raylib_6_0, true, "", true, web_glfw_lacks},
         UnbuildableTree{
             {"NoVersion"}, "#define RAYLIB_VERSION_MAJOR 6", true, "", false, "which names no raylib version"},

@@ -110,22 +110,28 @@ function(_raylib_platform version key out_var)
 endfunction()
 
 # A raylib whose web platform calls a GLFW function that this Emscripten's
-# GLFW lacks would fail late, in raylib's compile: raylib 6.0 calls
-# glfwSetWindowAttrib, which Debian 12's Emscripten 3.1.6 lacks and Debian
-# 13's 3.1.69 has.
+# GLFW lacks would fail late, in raylib's compile. Debian 12's Emscripten
+# 3.1.6 lacks those of raylib 5.5 and 6.0 (their rows' WEB_GLFW_CALLS);
+# Debian 13's 3.1.69 has them.
 function(_raylib_check_web_glfw source_dir version key)
   set(glfw_header "${EMSCRIPTEN_ROOT_PATH}/system/include/GLFW/glfw3.h")
   if(NOT EXISTS "${glfw_header}")
     return()
   endif()
+  set(lacking "")
   foreach(call IN LISTS RAYLIB_${key}_WEB_GLFW_CALLS)
     file(STRINGS "${glfw_header}" declared REGEX "${call}")
     if(NOT declared)
-      message(FATAL_ERROR "raylib ${version} (${source_dir}) cannot be built for the web with this Emscripten "
-                          "${EMSCRIPTEN_VERSION}: raylib calls ${call}, which this Emscripten's GLFW lacks. "
-                          "Emscripten 3.1.69 (Debian 13's) has it; the pinned raylib builds with this one.")
+      list(APPEND lacking ${call})
     endif()
   endforeach()
+  if(lacking)
+    list(JOIN lacking ", " lacking)
+    message(FATAL_ERROR "raylib ${version} (${source_dir}) cannot be built for the web with this Emscripten "
+                        "${EMSCRIPTEN_VERSION}: raylib calls GLFW functions that this Emscripten's GLFW lacks "
+                        "(${lacking}). Emscripten 3.1.69 (Debian 13's) has them; the pinned raylib builds with "
+                        "this one.")
+  endif()
 endfunction()
 # Chooses the GLFW raylib is built with and tells raylib, so that what the
 # configure line says is what was used: the installed GLFW when it is as new

@@ -29,13 +29,20 @@ _raylib_version_row(3.5
   EXTERNAL_GLFW 3.2.1
   BUNDLED_GLFW 3.4.0
   PLATFORMS Desktop Web DRM)
+_raylib_version_row(5.5
+  LIBRARY BUILD_SHARED_LIBS
+  OPENGL "4.3" "3.3" "2.1" "1.1" "ES 2.0" "ES 3.0"
+  EXTERNAL_GLFW 3.4
+  BUNDLED_GLFW 3.4.0
+  PLATFORMS Desktop Web DRM
+  WEB_GLFW_CALLS glfwSetWindowAttrib glfwSetWindowContentScaleCallback)
 _raylib_version_row(6.0
   LIBRARY BUILD_SHARED_LIBS
   OPENGL "4.3" "3.3" "2.1" "1.1" "ES 2.0" "ES 3.0" "Software"
   EXTERNAL_GLFW 3.4
   BUNDLED_GLFW 3.4.0
   PLATFORMS Desktop Web DRM
-  WEB_GLFW_CALLS glfwSetWindowAttrib)
+  WEB_GLFW_CALLS glfwSetWindowAttrib glfwSetWindowContentScaleCallback)
 
 # Sets out_var to the row key (MAJOR_MINOR) of the version, or stops
 # configure naming the versions that have rows.

@@ -2,10 +2,10 @@
 # The legs on this machine that prove the starter itself rather than the game
 # grown from it: what a game keeps standing on its own, two suites at once,
 # the suite with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each
-# form a user may bring it, the starter grown into a small game, a raylib
-# game with its own main moved in, and the release made twice and run from
-# its artifacts. The fresh Debian systems
-# run beside them, from fresh-systems.sh.
+# form a user may bring it and raylib 5.5, on each target that takes them,
+# the starter grown into a small game, a raylib game with its own main moved
+# in, and the release made twice and run from its artifacts. The fresh
+# Debian systems run beside them, from fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # Those suites leave out the cases that build the project again as another

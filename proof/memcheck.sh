@@ -20,11 +20,12 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 git clone --quiet "$repo" "$work/game"
 cd "$work/game"
-# Written to standard error, so that no compiler drops the allocation.
-sed -i 's|^\( *\)write_console_line();$|&\n\1std::fputs(std::strcpy(static_cast<char*>(std::malloc(16)), "planted leak\\n"), stderr);|' \
+# Written to standard error, so that no compiler drops the allocation; in
+# main, whose frame the report must name.
+sed -i '/^int main() {$/,$ s|^\( *\)write_console_line();$|&\n\1std::fputs(std::strcpy(static_cast<char*>(std::malloc(16)), "planted leak\\n"), stderr);|' \
     source/app.cpp
 line="$(grep -n '"planted leak' source/app.cpp | cut -d: -f1)"
-[[ -n "$line" ]] || fail "found no write_console_line(); line to plant the leak after in source/app.cpp"
+[[ -n "$line" ]] || fail "found no write_console_line(); line in main to plant the leak after in source/app.cpp"
 
 start=$SECONDS
 status=0

@@ -94,6 +94,8 @@ const char* level_tag(int level) {
     }
 }
 
+[[noreturn]] void end_without_window();
+
 // raylib's log lines, with raylib's own text and tags, on standard error:
 // standard output carries the program's line alone, so every failure to
 // write it is the program's own and has its own cause. A fatal log ends the
@@ -105,7 +107,8 @@ void log_to_standard_error(int level, const char* text, va_list args) {
     va_end(copy);
     std::vsnprintf(line.data(), line.size() + 1, text, args);
     constexpr std::string_view version_unavailable = "GLFW: Error: 65543 Description: ";
-    if (line.rfind(version_unavailable, 0) == 0) {
+    const bool level_unavailable = line.rfind(version_unavailable, 0) == 0;
+    if (level_unavailable) {
         opengl_level_unavailable = line.substr(version_unavailable.size());
         opengl_driver_missing = platform::opengl_driver_missing();
     }
@@ -116,6 +119,12 @@ void log_to_standard_error(int level, const char* text, va_list args) {
     platform::unlock_stream(stderr);
     if (level == LOG_FATAL) {
         std::exit(finish_standard_output(EXIT_FAILURE));
+    }
+    // The window will not open once GLFW cannot give the level, or raylib gives
+    // up ("GLFW: Failed to initialize GLFW", "... Window"). raylib 5.5 goes on
+    // then and crashes, in GLFW or at its first OpenGL call: the run ends here.
+    if (level_unavailable || line.rfind("GLFW: Failed to initialize ", 0) == 0) {
+        end_without_window();
     }
 }
 
@@ -139,6 +148,17 @@ std::string window_failure() {
     return "The window could not be opened: raylib could not get OpenGL " + std::string(RAYLIB_OPENGL_VERSION) +
            " from the display; for a GPU with less, configure with a lower -DRAYLIB_OPENGL_VERSION "
            "(" RAYLIB_OPENGL_VERSIONS ")";
+}
+
+// Ends a run whose window did not open, as main does once InitWindow returns.
+void end_without_window() {
+    try {
+        write_console_line();
+        std::fprintf(stderr, "Error: %s\n", window_failure().c_str());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Error: %s\n", error.what());
+    }
+    std::exit(finish_standard_output(EXIT_FAILURE));
 }
 
 }  // namespace

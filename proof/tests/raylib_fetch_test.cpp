@@ -22,6 +22,7 @@ struct UnbuildableTree : NamedRow<UnbuildableTree> {
     const char* version_line;  // raylib.h's
     bool bundled_glfw;         // whether src/external/glfw is there
     const char* option;        // one more configure argument, if any
+    bool web;                  // built for the web, with an Emscripten whose GLFW declares nothing
     const char* reason;        // what the configure must say
 };
 
@@ -63,6 +64,12 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
     if (*tree.option != '\0') {
         configure.command.emplace_back(tree.option);
     }
+    if (tree.web) {
+        const std::filesystem::path emscripten = scratch.path() / "emscripten";
+        write_file(emscripten / "system" / "include" / "GLFW" / "glfw3.h", "");
+        configure.command.insert(configure.command.end(),
+                                 {"-DTARGET_PLATFORM=web", "-DEMSCRIPTEN_ROOT_PATH=" + emscripten.string()});
+    }
     configure.own_bound = tool_bound;
     const Outcome outcome = run(configure);
 
@@ -72,7 +79,11 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
 }
 
 constexpr const char* raylib_3_5 = "#define RAYLIB_VERSION  \"3.5\"";
+constexpr const char* raylib_5_5 = "#define RAYLIB_VERSION  \"5.5\"";
 constexpr const char* raylib_6_0 = "#define RAYLIB_VERSION  \"6.0\"";
+constexpr const char* web_glfw_lacks =
+    "raylib calls GLFW functions that this Emscripten's GLFW lacks "
+    "(glfwSetWindowAttrib, glfwSetWindowContentScaleCallback)";
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, Unbuildable,
@@ -81,19 +92,35 @@ INSTANTIATE_TEST_SUITE_P(
                         raylib_6_0,
                         false,
                         "",
+                        false,
                         "raylib 6.0 needs GLFW 3.4 or newer; the installed GLFW is 3.3.0"},
-        UnbuildableTree{{"NoVersion"}, "#define RAYLIB_VERSION_MAJOR 6", true, "", "which names no raylib version"},
+        UnbuildableTree{{"NoGlfwNewEnoughFor55"},
+                        raylib_5_5,
+                        false,
+                        "",
+                        false,
+                        "raylib 5.5 needs GLFW 3.4 or newer; the installed GLFW is 3.3.0"},
+        UnbuildableTree{{"WebGlfwLacking55"}, raylib_5_5, true, "", true, web_glfw_lacks},
+        UnbuildableTree{{"WebGlfwLacking60"}, raylib_6_0, true, "", true, web_glfw_lacks},
         UnbuildableTree{
-            {"TooOld"}, "#define RAYLIB_VERSION  \"2.0\"", true, "", "is raylib \"2.0\"; this project builds raylib"},
+            {"NoVersion"}, "#define RAYLIB_VERSION_MAJOR 6", true, "", false, "which names no raylib version"},
+        UnbuildableTree{{"TooOld"},
+                        "#define RAYLIB_VERSION  \"2.0\"",
+                        true,
+                        "",
+                        false,
+                        "is raylib \"2.0\"; this project builds raylib"},
         UnbuildableTree{{"NewerThanAnyRow"},
                         "#define RAYLIB_VERSION  \"99.0\"",
                         true,
                         "",
+                        false,
                         "is raylib \"99.0\"; this project builds raylib"},
         UnbuildableTree{{"LevelNotOffered"},
                         raylib_3_5,
                         true,
                         "-DRAYLIB_OPENGL_VERSION=4.3",
+                        false,
                         "RAYLIB_OPENGL_VERSION is \"4.3\", which this project does not build"}),
     testing::PrintToStringParamName());
 

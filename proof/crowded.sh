@@ -34,7 +34,7 @@ done
 
 work="$(mktemp -d)"
 # A session of its own, so that the hogs go with their group.
-setsid stress-ng --cpu "$hogs" --timeout "$hog_seconds" --quiet &
+setsid stress-ng --cpu "$hogs" --timeout "$hog_seconds" >/dev/null 2>&1 &
 hog_group=$!
 trap 'kill -- -"$hog_group" 2>/dev/null || true; wait "$hog_group" 2>/dev/null || true; rm -rf "$work"' EXIT
 

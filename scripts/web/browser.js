@@ -27,8 +27,8 @@
 //   WEB_FROM_FILE   when set, the page is opened from its file:// address, as a
 //                   player who opens it from disk does, instead of served
 //   WEB_TIMEOUT_MS  how long the page may show no progress before it is taken to have
-//                   hung, and a browser may take to start (default 30000); a page
-//                   that goes on loading, writing or starting its loop is never cut off
+//                   hung (default 30000); a page that goes on loading, writing or
+//                   starting its loop is never cut off
 'use strict';
 
 const fs = require('fs');
@@ -49,9 +49,12 @@ function driverModule(name) {
 // How long a page's frame loop runs before the page is left, as the tests' native runs close a window.
 const leaveAfter = require('../../tests/support/harness.json').close_after_ms;
 
-// How long a page may show no progress before it is taken to have hung; a
-// browser, which shows none while it starts, has as long to start.
+// How long a page may show no progress before it is taken to have hung.
 const pageBound = Number(process.env.WEB_TIMEOUT_MS || 30000);
+
+// How long a browser may take to start, which shows no progress until it is
+// up: on a machine with 40 busy tasks a core, Firefox took 11 s.
+const startBound = 120000;
 
 function allowed(address) {
   const url = new URL(address);
@@ -96,7 +99,7 @@ const browsers = {
   chromium: {
     launch: () => driverModule('playwright-core').chromium.launch({
       executablePath: executable(['chromium-headless-shell', 'chromium']),
-      timeout: pageBound,
+      timeout: startBound,
       // Chromium's sandbox cannot run as root; everyone else keeps it.
       chromiumSandbox: process.getuid() !== 0,
       // WebGL without a GPU, and no traffic of the browser's own.
@@ -129,9 +132,10 @@ const browsers = {
       executablePath: executable(['firefox-esr', 'firefox']),
       headless: false,
       args: extraArgs(),
-      timeout: pageBound,
-      // A command Firefox never answers fails within the bound on a page, not after puppeteer's 180 s.
-      protocolTimeout: pageBound,
+      timeout: startBound,
+      // A command on the page is bounded by the page's progress, in runPage; one
+      // that Firefox never answers otherwise fails within a test's time.
+      protocolTimeout: startBound,
       // Sound starts without the click on the page that a player gives (0: allowed).
       // A page from a file is held to stock Firefox's rule, which puppeteer's profile turns off.
       extraPrefsFirefox: {

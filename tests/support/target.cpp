@@ -24,7 +24,7 @@ std::string lacking(std::initializer_list<Lack> needed) {
     std::string first;
     std::istringstream words(TARGET_LACKS);
     for (std::string word; std::getline(words, word, ',');) {
-        const auto named =
+        const auto* const named =
             std::find_if(names.begin(), names.end(), [&](const auto& each) { return each.second == word; });
         // A misspelt word would leave its cases running where they cannot pass.
         EXPECT_NE(named, names.end()) << "targets.txt: the " TARGET_NAME " row lacks \"" << word

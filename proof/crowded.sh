@@ -3,9 +3,10 @@
 # cases that wait on a page or a window run beside CPU hogs that keep five
 # times as many tasks as there are cores busy, as on CI's machine when its
 # legs and fresh systems run at once, and pass. They are the page checks and
-# the launcher's bound in Chromium and Firefox, the Windows program started
-# as Explorer starts it (console and GUI, whose build runs beside the hogs
-# too) and the close requests to a game's frame loop. Each suite's log goes
+# the launcher's bound in Chromium and Firefox; under wine, the program's
+# normal runs and its window, and the program started as Explorer starts it
+# (console and GUI, whose build runs beside the hogs too); and the close
+# requests to a game's frame loop. Each suite's log goes
 # to standard error when it fails. The hogs stop with the leg, whatever
 # happens, and at their own time limit should the leg be killed.
 #
@@ -19,7 +20,7 @@ say() { echo "crowded: $*"; }
 # Each suite's test preset, and the cases of it that run beside the hogs.
 suites=(
     "ci ^Signals/CloseRequest\."
-    "windows-ci ^Programs/StartedAsExplorerDoes\."
+    "windows-ci ^(Window|Arguments/Run|Programs/StartedAsExplorerDoes)\."
     "web-ci ^web\.(chromium|firefox)\."
 )
 hogs=$((5 * $(nproc)))

@@ -28,9 +28,11 @@ hogs=$((5 * $(nproc)))
 hog_seconds=900
 
 scripts/setup.sh stress-ng
+# With the cases that build the program again, which another leg may have left out of the build
+# (proof/side-by-side.sh): the GUI program's build is one of those that run beside the hogs.
 for suite in "${suites[@]}"; do
     read -r preset _ <<<"$suite"
-    scripts/build.sh "$preset" -DBUILD_TESTING=ON >/dev/null
+    scripts/build.sh "$preset" -DBUILD_TESTING=ON -DTESTS_BUILD_VARIANTS=ON >/dev/null
 done
 
 work="$(mktemp -d)"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The legs on this machine that prove the starter itself rather than the game
 # grown from it: what a game keeps standing on its own, two suites at once,
-# the suite with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each
-# form a user may bring it and raylib 5.5, on each target that takes them,
-# the starter grown into a small game, a raylib game with its own main moved
-# in, and the release made twice and run from its artifacts. The fresh
-# Debian systems run beside them, from fresh-systems.sh.
+# the cases that wait on a page or a window on a crowded machine, the suite
+# with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each form a user
+# may bring it and raylib 5.5, on each target that takes them, the starter
+# grown into a small game, a raylib game with its own main moved in, and the
+# release made twice and run from its artifacts. The fresh Debian systems run
+# beside them, from fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # Those suites leave out the cases that build the project again as another
@@ -15,6 +16,8 @@ only_this_build=(-DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF)
 proof/kept-project.sh
 # Two Windows suites at once, as two clones' would run: each has its own wine.
 proof/side-by-side.sh windows-ci
+# The cases that wait on a page or a window, on a machine crowded with CPU hogs.
+proof/crowded.sh
 # A raylib for OpenGL 2.1 passes the whole suite on a display that offers 2.1, in a build directory of its own.
 MESA_GL_VERSION_OVERRIDE=2.1 RAYLIB_STARTER_BUILD_SUFFIX=-gl21 scripts/test.sh ci -DRAYLIB_OPENGL_VERSION=2.1 "${only_this_build[@]}"
 # The ci suite with Clang, in a build directory of its own.

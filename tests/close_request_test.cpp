@@ -40,7 +40,7 @@ TEST_P(CloseRequest, EndsTheLoop) {
 
     const Outcome outcome = run(launch);
 
-    EXPECT_FALSE(outcome.timed_out) << "the game did not end";
+    EXPECT_FALSE(outcome.timed_out) << "the game did not end: " << outcome.stalled;
     if (requests.killed_by == 0) {
         EXPECT_EQ(outcome.signal, std::nullopt) << "the signal ended the game instead of its loop";
         EXPECT_EQ(outcome.exit_code, 0) << outcome.err;

@@ -83,7 +83,7 @@ TEST(Debugger, StepsThroughTheGamesLinesAndShowsItsLocals) {
     const Outcome outcome = run(launch);
 
     // gdb's status is its last command's: the output tells the rest.
-    ASSERT_FALSE(outcome.timed_out) << "gdb did not end";
+    ASSERT_FALSE(outcome.timed_out) << "gdb did not end: " << outcome.stalled;
     const std::string shown = "gdb printed:\n" + outcome.out + outcome.err;
     const std::vector<Stop> stops = stops_in(outcome.out);
     ASSERT_EQ(stops.size(), steps) << "not every step stopped in the program\n" << shown;

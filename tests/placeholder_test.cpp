@@ -165,7 +165,7 @@ TEST(Wayland, NoCompositorAndNoXServerEndWithStatusOneAfterTheLine) {
 
     const Outcome outcome = run(launch);
 
-    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_FALSE(outcome.timed_out) << outcome.stalled;
     EXPECT_FALSE(outcome.signal.has_value()) << "signal " << outcome.signal.value_or(0);
     EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_EQ(outcome.out, console_line + "\n") << expected_from;

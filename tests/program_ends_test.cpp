@@ -15,10 +15,10 @@ TEST(Program, Ends) {
     const XServer server;
     const Launch launch = game_launch(server.display());
 
-    if (run(launch).timed_out) {
-        FAIL() << "the program did not end within " << table_bound.count()
-               << " s, by itself or when its window was asked to close (WM_DELETE_WINDOW, which raylib reports "
-                  "through WindowShouldClose)";
+    if (const Outcome outcome = run(launch); outcome.timed_out) {
+        FAIL() << "the program did not end, by itself or when its window was asked to close (WM_DELETE_WINDOW, "
+                  "which raylib reports through WindowShouldClose): "
+               << outcome.stalled;
     }
 }
 

@@ -173,7 +173,8 @@ std::string gui_program() {
             cmake.own_bound = tool_bound;
             const Outcome outcome = run(cmake);
             if (outcome.exit_code != 0) {
-                ADD_FAILURE() << "the GUI build failed:\n" << outcome.out << outcome.err;
+                ADD_FAILURE() << "the GUI build failed" << (outcome.timed_out ? ", " + outcome.stalled : "") << ":\n"
+                              << outcome.out << outcome.err;
                 return std::string();
             }
         }
@@ -214,9 +215,6 @@ TEST_P(StartedAsExplorerDoes, OpensAConsoleWindowOnlyAsAConsoleProgram) {
     // game's window and, for a console program, for its console's: on a
     // loaded machine either may come first.
     start.close_once = {linked.console_window ? 2 : 1};
-    // Three starts of wine and the game, each slowed by a loaded machine:
-    // each has the table's bound to itself.
-    start.own_bound = table_bound;
     const TracedRun traced = run_traced(server, start);
     std::string windows = "top-level windows:";
     int game_windows = 0;
@@ -234,7 +232,7 @@ TEST_P(StartedAsExplorerDoes, OpensAConsoleWindowOnlyAsAConsoleProgram) {
     EXPECT_EQ(console_windows != 0, linked.console_window) << windows;
     // xtrace ends with a status of its own when wine's processes outlive the program.
     const Outcome started = run(start);
-    EXPECT_EQ(started.exit_code, 0) << started.err;
+    EXPECT_EQ(started.exit_code, 0) << started.stalled << started.err;
 
     Launch redirected = start;
     redirected.command = launcher;
@@ -242,7 +240,7 @@ TEST_P(StartedAsExplorerDoes, OpensAConsoleWindowOnlyAsAConsoleProgram) {
     // Started from a shell, it has no console window.
     redirected.close_once.shown = 1;
     const Outcome outcome = run(redirected);
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.stalled << outcome.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StartedAsExplorerDoes,

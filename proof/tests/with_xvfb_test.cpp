@@ -115,7 +115,7 @@ TEST_P(WithXvfbSignalled, TheProgramClosesByItself) {
 
     const Outcome outcome = run(launch);
 
-    EXPECT_FALSE(outcome.timed_out) << "the game did not end";
+    EXPECT_FALSE(outcome.timed_out) << "the game did not end: " << outcome.stalled;
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(outcome.out, looping_game_line + "\n");
     EXPECT_EQ(outcome.err.find("X connection"), std::string::npos) << outcome.err;

@@ -26,7 +26,9 @@
 //   WEB_NO_WEBGL    when set, the browser is started with WebGL turned off
 //   WEB_FROM_FILE   when set, the page is opened from its file:// address, as a
 //                   player who opens it from disk does, instead of served
-//   WEB_TIMEOUT_MS  how long the page may run (default 30000)
+//   WEB_TIMEOUT_MS  how long the page may show no progress before it is taken to have
+//                   hung (default 30000); a page that goes on loading, writing or
+//                   starting its loop is never cut off
 'use strict';
 
 const fs = require('fs');
@@ -46,6 +48,13 @@ function driverModule(name) {
 
 // How long a page's frame loop runs before the page is left, as the tests' native runs close a window.
 const leaveAfter = require('../../tests/support/harness.json').close_after_ms;
+
+// How long a page may show no progress before it is taken to have hung.
+const pageBound = Number(process.env.WEB_TIMEOUT_MS || 30000);
+
+// How long a browser may take to start, which shows no progress until it is
+// up: on a machine with 40 busy tasks a core, Firefox took 11 s.
+const startBound = 120000;
 
 function allowed(address) {
   const url = new URL(address);
@@ -90,6 +99,7 @@ const browsers = {
   chromium: {
     launch: () => driverModule('playwright-core').chromium.launch({
       executablePath: executable(['chromium-headless-shell', 'chromium']),
+      timeout: startBound,
       // Chromium's sandbox cannot run as root; everyone else keeps it.
       chromiumSandbox: process.getuid() !== 0,
       // WebGL without a GPU, and no traffic of the browser's own.
@@ -112,11 +122,7 @@ const browsers = {
         (onRequest(route.request().url()) ? route.continue() : route.abort('blockedbyclient')));
       const page = await context.newPage();
       await page.addInitScript(initScript);
-      return {
-        page,
-        waitFor: (predicate, timeout) => page.waitForFunction(predicate, null, { timeout }),
-        close: () => context.close(),
-      };
+      return { page, close: () => context.close() };
     },
   },
   // Debian's Firefox ESR, with a window: headless, it finds no WebGL driver here.
@@ -126,8 +132,10 @@ const browsers = {
       executablePath: executable(['firefox-esr', 'firefox']),
       headless: false,
       args: extraArgs(),
-      // A command Firefox never answers fails within a test's time, not after puppeteer's 180 s.
-      protocolTimeout: 30000,
+      timeout: startBound,
+      // A command on the page is bounded by the page's progress, in runPage; one
+      // that Firefox never answers otherwise fails within a test's time.
+      protocolTimeout: startBound,
       // Sound starts without the click on the page that a player gives (0: allowed).
       // A page from a file is held to stock Firefox's rule, which puppeteer's profile turns off.
       extraPrefsFirefox: {
@@ -142,11 +150,7 @@ const browsers = {
       await page.setRequestInterception(true);
       page.on('request', (request) => (onRequest(request.url()) ? request.continue() : request.abort('blockedbyclient')));
       await page.evaluateOnNewDocument(initScript);
-      return {
-        page,
-        waitFor: (predicate, timeout) => page.waitForFunction(predicate, { timeout }),
-        close: () => context.close(),
-      };
+      return { page, close: () => context.close() };
     },
   },
 };
@@ -167,11 +171,17 @@ async function launchBrowser() {
 }
 
 // What the page showed each time it wrote a console line, taken at once,
-// because the program closes its window as soon as it has written; and when
-// its runtime exited.
+// because the program closes its window as soon as it has written; when its
+// runtime exited; and its progress, counted and the last of it named: its
+// loading states, each asset it loaded and each part of one that arrived, its
+// console lines and its exit.
 function observePage() {
-  const seen = { lines: [], exitTime: null };
+  const seen = { lines: [], exitTime: null, progress: 0, lastProgress: null };
   Object.defineProperty(window, '__seen', { value: seen });
+  const progressed = (what) => {
+    seen.progress += 1;
+    seen.lastProgress = `${what}, at ${Math.round(performance.now())} ms`;
+  };
   for (const level of ['log', 'error', 'warn']) {
     const original = console[level];
     console[level] = (...values) => {
@@ -184,36 +194,117 @@ function observePage() {
         height: canvas ? canvas.height : null,
         time: performance.now(),
       });
+      progressed('a console line');
       original.apply(console, values);
     };
   }
+  document.addEventListener('readystatechange', () => progressed(`the document ${document.readyState}`));
+  new PerformanceObserver((entries) => entries.getEntries().forEach((entry) => progressed(`${entry.name} loaded`)))
+    .observe({ type: 'resource' });
+  // The runtime fetches its data package with XMLHttpRequest, whose parts arrive as progress events.
+  const send = XMLHttpRequest.prototype.send;
+  XMLHttpRequest.prototype.send = function sendObserved(...body) {
+    this.addEventListener('progress', (event) => progressed(`${event.loaded} bytes of ${this.responseURL}`));
+    return send.apply(this, body);
+  };
   new MutationObserver(() => {
     seen.exitTime = seen.exitTime ?? performance.now();
+    progressed('the runtime exited');
   }).observe(document, { subtree: true, attributeFilter: ['data-exit-status'] });
 }
 
-// Loads the page in a new context of the browser and waits for its runtime
-// to exit; resolves with what was seen. Console lines are passed to onLine.
-async function runPage(browser, address, { timeout = 30000, onLine = () => {} } = {}) {
-  const seen = {
-    exitStatus: null, exitTime: null, left: false, timedOut: false, lines: [], reports: [], pageErrors: [], blocked: [],
-  };
-  const { page, waitFor, close } = await browser.open((url) => {
-    if (allowed(url)) {
-      return true;
+// What the page shows of itself: what observePage saw, its text, the exit
+// status on it and whether its program's frame loop runs.
+function pageState() {
+  const body = document.body || { dataset: {}, innerText: '' };
+  // Emscripten's runtime keeps the frame loop the program handed the browser: in
+  // its MainLoop object since 3.1.5x (Debian 13), in Browser.mainLoop before.
+  const loop = window.MainLoop || (window.Browser && window.Browser.mainLoop) || {};
+  return { ...window.__seen, text: body.innerText, exitShown: body.dataset.exitStatus, looping: Boolean(loop.func) };
+}
+
+// The bound on a page, which only a hang reaches: it fails once the page has
+// shown no progress for the bound, however long its progress goes on.
+// progressed(what) notes progress; stalled resolves with the report of a hang.
+function progressWatch(bound) {
+  const started = Date.now();
+  let last = started;
+  let lastProgress = 'none';
+  let stall;
+  const stalled = new Promise((resolve) => {
+    stall = resolve;
+  });
+  const timer = setInterval(() => {
+    if (Date.now() - last >= bound) {
+      stall(`no progress in its last ${Date.now() - last} ms; its last progress: ${lastProgress}`);
     }
-    seen.blocked.push(url);
-    return false;
-  }, observePage);
+  }, 100);
+  return {
+    progressed(what) {
+      last = Date.now();
+      lastProgress = `${what} (${last - started} ms after the launcher opened it)`;
+    },
+    stalled,
+    stop: () => clearInterval(timer),
+  };
+}
+
+const sleep = (ms) => new Promise((resolve) => {
+  setTimeout(resolve, ms);
+});
+
+// Loads the page in a new context of the browser and waits for its runtime
+// to exit, or its frame loop to run; resolves with what was seen. Console
+// lines are passed to onLine. A page that shows no progress for the bound has
+// hung: seen.stalled says since when, and what it showed last.
+async function runPage(browser, address, { bound = pageBound, onLine = () => {} } = {}) {
+  const seen = {
+    exitStatus: null, exitTime: null, left: false, stalled: null, lines: [], reports: [], pageErrors: [], blocked: [],
+  };
+  const watch = progressWatch(bound);
+  const hung = watch.stalled.then((report) => {
+    seen.stalled = report;
+    return 'stalled';
+  });
+  // Each step of the launcher's own, done, is progress too; one still going at the bound has hung.
+  const step = async (what, promise) => {
+    const done = await Promise.race([promise.then((value) => ({ value })), hung]);
+    if (done === 'stalled') {
+      seen.stalled += `, while the launcher waited for ${what}`;
+      throw new Error(seen.stalled);
+    }
+    watch.progressed(what);
+    return done.value;
+  };
+  // What the page showed, read a few times a second in short calls, each
+  // answered as soon as the page's scripts can: its progress, its end, and
+  // all that is known of a page that hangs, which may answer no more.
+  let state = {};
+  let polling = true;
+  let close = async () => {};
   try {
+    const opened = await step('a page of its own', browser.open((url) => {
+      watch.progressed(`a request for ${url}`);
+      if (allowed(url)) {
+        return true;
+      }
+      seen.blocked.push(url);
+      return false;
+    }, observePage));
+    const { page } = opened;
+    close = opened.close;
     // A line the page's scripts wrote comes with the values they passed; the browser's own reports come with none.
     page.on('console', (message) => {
+      watch.progressed('a console line');
       if (message.args().length > 0) {
         onLine(message.type(), message.text());
       } else {
         seen.reports.push({ level: message.type(), text: message.text() });
       }
     });
+    page.on('response', (response) => watch.progressed(`the answer for ${response.url()}`));
+    page.on('requestfinished', (request) => watch.progressed(`${request.url()} arrived`));
+    page.on('load', () => watch.progressed("the page's load event"));
     let pageFailed;
     const failure = new Promise((resolve) => {
       pageFailed = resolve;
@@ -222,34 +313,57 @@ async function runPage(browser, address, { timeout = 30000, onLine = () => {} } 
       seen.pageErrors.push(String(error));
       pageFailed();
     });
+    const ended = new Promise((resolve) => {
+      (async () => {
+        while (polling) {
+          const now = await page.evaluate(pageState).catch(() => null);
+          if (now && now.lastProgress && now.progress !== state.progress) {
+            watch.progressed(now.lastProgress);
+          }
+          state = now || state;
+          if (state.exitShown !== undefined) {
+            resolve('exited');
+          } else if (state.looping) {
+            watch.progressed('the frame loop runs');
+            resolve(sleep(leaveAfter).then(() => 'looping'));
+          }
+          await sleep(250);
+        }
+      })();
+    });
     // The page's own progress is awaited below, not its load event, which a
-    // busy Firefox can hold back past the navigation's bound.
-    await page.goto(address, { waitUntil: 'domcontentloaded' });
-    const exited = waitFor(() => document.body && document.body.dataset.exitStatus !== undefined, timeout);
-    // Emscripten's runtime keeps the frame loop the program handed the browser: in
-    // its MainLoop object since 3.1.5x (Debian 13), in Browser.mainLoop before.
-    const looping = waitFor(() => (window.MainLoop || (window.Browser && window.Browser.mainLoop) || {}).func, timeout)
-      .then(() => new Promise((resolve) => setTimeout(resolve, leaveAfter)))
-      .then(() => 'looping', () => new Promise(() => {}));
-    const ended = await Promise.race([
-      exited.then(() => 'exited', () => 'timed out'),
-      failure.then(() => 'failed'),
-      looping,
-    ]);
-    seen.timedOut = ended === 'timed out';
-    Object.assign(seen, await page.evaluate(() => window.__seen));
-    seen.text = await page.evaluate(() => document.body.innerText);
-    if (ended === 'looping') {
-      await page.goto('about:blank', { waitUntil: 'domcontentloaded' });
+    // busy Firefox can hold back while the page goes on.
+    await step('the document', page.goto(address, { waitUntil: 'domcontentloaded', timeout: 0 }));
+    const end = await Promise.race([ended, failure.then(() => 'failed'), hung]);
+    polling = false;
+    if (end === 'stalled') {
+      return Object.assign(seen, shown(state));
+    }
+    state = await step("the page's state", page.evaluate(pageState));
+    Object.assign(seen, shown(state));
+    if (end === 'looping') {
+      await step('the page to be left', page.goto('about:blank', { waitUntil: 'domcontentloaded', timeout: 0 }));
       seen.left = true;
     }
-    if (ended === 'exited') {
-      seen.exitStatus = Number(await page.evaluate(() => document.body.dataset.exitStatus));
+    if (end === 'exited') {
+      seen.exitStatus = Number(state.exitShown);
     }
     return seen;
+  } catch (error) {
+    if (!seen.stalled) {
+      throw error;
+    }
+    return Object.assign(seen, shown(state));
   } finally {
+    polling = false;
+    watch.stop();
     await close();
   }
+}
+
+// The part of the page's state that its report keeps.
+function shown(state) {
+  return { lines: state.lines || [], exitTime: state.exitTime ?? null, text: state.text ?? '' };
 }
 
 async function main() {
@@ -275,9 +389,7 @@ async function main() {
       opened = pageAddress(server, path.basename(page));
     }
     const address = opened + (query ? `?${query}` : '');
-    const timeout = Number(process.env.WEB_TIMEOUT_MS || 30000);
     const seen = await runPage(browser, address, {
-      timeout,
       onLine: (level, text) => (level === 'log' || level === 'info' ? process.stdout : process.stderr).write(`${text}\n`),
     });
     for (const url of seen.blocked) {
@@ -289,8 +401,8 @@ async function main() {
     if (process.env.WEB_REPORT) {
       fs.writeFileSync(process.env.WEB_REPORT, JSON.stringify(seen, null, 2));
     }
-    if (seen.timedOut) {
-      process.stderr.write(`browser: the page's runtime did not exit within ${timeout} ms\n`);
+    if (seen.stalled) {
+      process.stderr.write(`browser: the page hung: ${seen.stalled}\n`);
       return 1;
     }
     if (seen.left) {

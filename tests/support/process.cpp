@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -136,16 +138,25 @@ std::vector<std::string> child_environment(const Launch& launch, const TempDirec
     return entries;
 }
 
-// The X displays that the processes of the group were started on.
-std::vector<std::string> displays_of_group(pid_t group) {
-    std::vector<std::string> displays;
+// The processes of the group, in the order of their ids.
+std::vector<pid_t> group_members(pid_t group) {
+    std::vector<pid_t> members;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos || getpgid(std::stoi(name)) != group) {
-            continue;
+        if (name.find_first_not_of("0123456789") == std::string::npos && getpgid(std::stoi(name)) == group) {
+            members.push_back(std::stoi(name));
         }
-        const std::string environment = read_file((entry.path() / "environ").string());
+    }
+    std::sort(members.begin(), members.end());
+    return members;
+}
+
+// The X displays that the processes were started on.
+std::vector<std::string> displays_of(const std::vector<pid_t>& processes) {
+    std::vector<std::string> displays;
+    for (const pid_t process : processes) {
+        const std::string environment = read_file("/proc/" + std::to_string(process) + "/environ");
         std::istringstream entries(environment);
         for (std::string variable; std::getline(entries, variable, '\0');) {
             if (!names_variable(variable, "DISPLAY")) {
@@ -199,10 +210,45 @@ Launch game_launch(std::optional<std::string> display, const std::vector<std::st
 
 namespace {
 
-// Set at the first run that has no bound of its own: a build before it is no part of the table's time.
-std::chrono::steady_clock::time_point table_deadline() {
-    static const auto deadline = std::chrono::steady_clock::now() + table_bound;
-    return deadline;
+using Clock = std::chrono::steady_clock;
+
+// Set at the first run that has no bound of its own, so that a build before
+// it is no part of the table's time, and moved on by each such run's progress.
+std::optional<Clock::time_point> table_deadline;
+
+// What can be seen of a run at work (process.hpp's table_bound): a change
+// in any of these is progress.
+struct Progress {
+    std::uintmax_t out = 0;
+    std::uintmax_t err = 0;
+    std::vector<pid_t> group;
+    int windows = 0;  // shown with a class, once the run asks them to close
+
+    // What changed since the other, for the report of a run that hung; empty when nothing did.
+    [[nodiscard]] std::string since(const Progress& other) const {
+        if (out != other.out) {
+            return "its standard output grew";
+        }
+        if (err != other.err) {
+            return "its standard error grew";
+        }
+        if (group != other.group) {
+            return "a process of its group started or ended";
+        }
+        return windows != other.windows ? "the windows shown changed" : "";
+    }
+};
+
+std::uintmax_t size_of(const char* path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+std::string seconds_between(Clock::time_point from, Clock::time_point to) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << std::chrono::duration<double>(to - from).count() << " s";
+    return text.str();
 }
 
 Outcome run_once(const Launch& launch) {
@@ -243,13 +289,35 @@ Outcome run_once(const Launch& launch) {
     });
 
     Outcome outcome;
-    const auto deadline = launch.own_bound ? std::chrono::steady_clock::now() + *launch.own_bound : table_deadline();
-    auto next_close = std::chrono::steady_clock::now() + close_after;
-    auto next_signal = std::chrono::steady_clock::now();
+    const auto started = Clock::now();
+    const std::chrono::seconds bound = launch.own_bound.value_or(table_bound);
+    Clock::time_point own_deadline = started + bound;
+    if (!launch.own_bound && !table_deadline) {
+        table_deadline = own_deadline;
+    }
+    Clock::time_point& deadline = launch.own_bound ? own_deadline : *table_deadline;
+    // Its start is no progress, so that a run after one that hung ends at the table's passed deadline.
+    Progress seen{0, 0, {pid}, 0};
+    std::string last_progress = "none";
+    auto last_progress_time = started;
+    int windows_shown = 0;
+    auto next_look = started;
+    auto next_close = started + close_after;
+    auto next_signal = started;
     std::size_t signals_sent = 0;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
+        if (now >= next_look) {
+            const Progress looked{size_of(out.path()), size_of(err.path()), group_members(pid), windows_shown};
+            if (const std::string what = looked.since(seen); !what.empty()) {
+                last_progress = what + ", " + seconds_between(started, now) + " after its start";
+                last_progress_time = now;
+                deadline = std::max(deadline, now + bound);
+            }
+            seen = looked;
+            next_look = now + std::chrono::milliseconds(500);
+        }
         if (!launch.signals.empty()) {
             std::error_code ignored;
             if (signals_sent < launch.signals.size() && now >= next_signal &&
@@ -258,14 +326,17 @@ Outcome run_once(const Launch& launch) {
                 next_signal = now + std::chrono::milliseconds(500);
             }
         } else if (now >= next_close) {
+            windows_shown = 0;
             for (const std::string& display :
-                 launch.close_on ? std::vector{*launch.close_on} : displays_of_group(pid)) {
-                ask_windows_to_close(display, launch.close_once);
+                 launch.close_on ? std::vector{*launch.close_on} : displays_of(seen.group)) {
+                windows_shown += ask_windows_to_close(display, launch.close_once);
             }
             next_close = now + std::chrono::milliseconds(500);
         }
         if (now >= deadline) {
             outcome.timed_out = true;
+            outcome.stalled = "no progress in its last " + seconds_between(last_progress_time, now) +
+                              "; its last progress: " + last_progress;
             kill(-pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;

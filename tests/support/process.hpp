@@ -59,8 +59,9 @@ struct Launch {
     std::optional<std::string> close_on;
     CloseOnce close_once;
     std::vector<std::string> environment;  // NAME=value entries set on top of the sealed environment
-    // A bound of the run's own in place of the table's shared one, for a
-    // build tool, whose time is the machine's load rather than the program's.
+    // A bound of the run's own in place of the table's shared one, from its
+    // own last progress, for a build tool, whose steps are the machine's load
+    // rather than the program's.
     std::optional<std::chrono::seconds> own_bound;
     // Signals for the child's process group, as a terminal sends its Ctrl+C,
     // in place of the request to close its windows: the first once the child
@@ -69,8 +70,12 @@ struct Launch {
     std::string ready_file;
 };
 
-// All the runs of a test program share one deadline, this long after the
-// first without a bound of its own: a program that does not end costs the
+// A run that shows no progress for this long has hung, and is killed. Its
+// progress is what can be seen of it at work, however slowly a loaded
+// machine lets it go: its standard output or error growing, a process of its
+// group starting or ending, the windows shown on its display changing. The
+// runs of a test program without a bound of their own share one deadline,
+// this long after the last progress of any: a program that hangs costs the
 // table one wait, not one per run.
 constexpr std::chrono::seconds table_bound{60};
 
@@ -78,13 +83,14 @@ constexpr std::chrono::seconds table_bound{60};
 // program that closes its own, as the placeholder does, never gets the request.
 constexpr std::chrono::milliseconds close_after{harness::close_after_ms};
 
-// A run's own bound for a build tool (cmake, npm, emcc) or a script: long
-// enough for a loaded 2-core machine, where a fetch of raylib took 58 s,
-// and short of ctest's bound for a case of two such runs (TOOL_RUNS).
+// A run's own bound for a build tool (cmake, npm, emcc) or a script, which
+// may say nothing while one step goes on: a fetch of raylib took 58 s on a
+// loaded 2-core machine.
 constexpr std::chrono::seconds tool_bound{150};
 
 struct Outcome {
-    bool timed_out = false;        // still running at the deadline, and killed
+    bool timed_out = false;        // no progress until the deadline, and killed
+    std::string stalled;           // when timed out: how long it showed no progress, and what it showed last
     std::optional<int> exit_code;  // set when the child exited
     std::optional<int> signal;     // set when a signal ended it
     std::string out;               // what it wrote, when out is Stream::File

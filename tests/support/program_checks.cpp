@@ -28,7 +28,7 @@ std::string program_reports(const std::string& err) {
 }
 
 void expect_ended_cleanly(const Outcome& outcome, int exit_code) {
-    EXPECT_FALSE(outcome.timed_out) << "the program did not end within the tests' " << table_bound.count() << " s";
+    EXPECT_FALSE(outcome.timed_out) << "the program hung: " << outcome.stalled;
     EXPECT_FALSE(outcome.signal.has_value()) << "the program died of signal " << outcome.signal.value_or(0);
     EXPECT_EQ(outcome.exit_code, exit_code);
 }

@@ -13,7 +13,7 @@ namespace gametest {
 // Standard error less raylib's log lines: the program's own reports.
 std::string program_reports(const std::string& err);
 
-// It ended by itself, within the table's bound, with this status.
+// It ended by itself, without hanging, with this status.
 void expect_ended_cleanly(const Outcome& outcome, int exit_code);
 
 // The program's top-level windows that the display server showed.

@@ -197,10 +197,10 @@ bool takes_close_request(Display* display, Window window, Atom delete_window) {
 
 }  // namespace
 
-void ask_windows_to_close(const std::string& display_name, const CloseOnce& once) {
+int ask_windows_to_close(const std::string& display_name, const CloseOnce& once) {
     Display* display = XOpenDisplay(display_name.c_str());
     if (display == nullptr) {
-        return;
+        return 0;
     }
     XSetErrorHandler(ignore_error);
     // The server may end meanwhile, as the script that started it stops it:
@@ -215,6 +215,7 @@ void ask_windows_to_close(const std::string& display_name, const CloseOnce& once
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
+    int shown_count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
         const auto shown_with_class = [&](Window window) {
             XClassHint hint{};
@@ -225,7 +226,8 @@ void ask_windows_to_close(const std::string& display_name, const CloseOnce& once
             XFree(hint.res_class);
             return true;
         };
-        const bool there = std::count_if(children, children + count, shown_with_class) >= once.shown;
+        shown_count = static_cast<int>(std::count_if(children, children + count, shown_with_class));
+        const bool there = shown_count >= once.shown;
         for (unsigned int i = 0; there && i < count; ++i) {
             if (!takes_close_request(display, children[i], delete_window)) {
                 continue;
@@ -243,6 +245,7 @@ void ask_windows_to_close(const std::string& display_name, const CloseOnce& once
     }
     XSync(display, False);
     XCloseDisplay(display);
+    return shown_count;
 }
 
 XServer::XServer() {

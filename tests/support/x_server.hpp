@@ -30,8 +30,9 @@ private:
 // Asks each window shown on the display that takes a close request from its
 // window manager (WM_DELETE_WINDOW) to close, as a window manager does when
 // its close button is pressed. Windows that do not take one are left alone.
-// Once the windows that `once` names are there.
-void ask_windows_to_close(const std::string& display, const CloseOnce& once = {});
+// Once the windows that `once` names are there. Returns how many windows
+// with a class are shown.
+int ask_windows_to_close(const std::string& display, const CloseOnce& once = {});
 
 // A top-level window as the X protocol between a program and its server shows it.
 struct TracedWindow {

@@ -19,10 +19,12 @@ function sentence(page, id) {
   return found ? found[1] : `(no sentence "${id}" in ${page})`;
 }
 
-// A run of the launcher, from the browser's start to its close, that lasts
-// longer has hung; tests/web/CMakeLists.txt gives the test room beyond it to
-// say so, with what the launcher wrote.
-const runBound = 90000;
+// The launcher itself catches a page or a browser start that stops
+// progressing, and reports it (scripts/web/browser.js). A run of it, from the
+// browser's start to its close, that lasts this long has hung beyond that,
+// however crowded the machine; tests/web/CMakeLists.txt gives the test room
+// beyond it to say so, with what the launcher wrote.
+const runBound = 300000;
 
 function runPage(command, { webgl = true, fromFile = false }) {
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'page-test-'));

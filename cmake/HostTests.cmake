@@ -2,29 +2,19 @@
 # this machine that start the program under test, so they are built apart,
 # with the host's compiler, from the same tests/ sources, and their ctest
 # tests become the cross build's own. The target's toolchain file names the
-# launcher that runs the program here (CMAKE_CROSSCOMPILING_EMULATOR), and
-# tests/host/targets.cmake the cases that apply to it.
+# launcher that runs the program here (CMAKE_CROSSCOMPILING_EMULATOR), and its
+# row what its program lacks, which the cases that need it skip themselves on.
 include_guard(GLOBAL)
 
 include(ExternalProject)
 
+# SETUP and CLEANUP are commands the target runs once before and after the
+# suite, and ENVIRONMENT what all its tests run in.
 function(host_tests program)
-  # Commands run once before and after the suite, and the environment all its tests run in.
-  set(setup "")
-  set(cleanup "")
-  set(environment "")
-  if(WIN32)
-    # The wine prefix is made before the tests, whose output must be the
-    # program's alone, and its desktop is held from before the first case to
-    # after the last.
-    set(wine_desktop "${PROJECT_SOURCE_DIR}/tests/host/wine-desktop.sh")
-    set(wine_desktop_pid "${CMAKE_BINARY_DIR}/wine-desktop.pid")
-    set(setup "${wine_desktop}" hold "${wine_desktop_pid}" "${CMAKE_CROSSCOMPILING_EMULATOR}")
-    set(cleanup "${wine_desktop}" release "${wine_desktop_pid}")
-    # Each build directory's suite has a wine prefix, and so a desktop, of its
-    # own: suites of several clones or presets run at once.
-    set(environment "RAYLIB_STARTER_WINE_PREFIX=${CMAKE_BINARY_DIR}/wine")
-  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SETUP;CLEANUP;ENVIRONMENT")
+  set(setup "${arg_SETUP}")
+  set(cleanup "${arg_CLEANUP}")
+  set(environment "${arg_ENVIRONMENT}")
   set(binary_dir "${CMAKE_BINARY_DIR}/host-tests")
   ExternalProject_Add(host_tests
     SOURCE_DIR "${PROJECT_SOURCE_DIR}/tests/host"
@@ -34,7 +24,7 @@ function(host_tests program)
       -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
       "-DGAME_PROGRAM=$<TARGET_FILE:${program}>"
       -DGAME_SYSTEM_NAME=${CMAKE_SYSTEM_NAME}
-      -DTARGET_PLATFORM=${TARGET_PLATFORM}
+      -DGAME_TARGET=${GAME_TARGET}
       "-DGAME_BUILD_DIR=${CMAKE_BINARY_DIR}"
       "-DRAYLIB_OPENGL_VERSION=${RAYLIB_OPENGL_VERSION}"
       "-DGAME_VERSION=${PROJECT_VERSION}"
@@ -44,7 +34,7 @@ function(host_tests program)
     # Cache entries keep lists and commands with arguments in one piece.
     CMAKE_CACHE_ARGS
       "-DGAME_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"
-      "-DGAME_TEST_LABEL:STRING=${TARGET_PLATFORM}"
+      "-DGAME_TEST_LABEL:STRING=${GAME_TARGET}"
       "-DGAME_TEST_FIXTURE:STRING=$<$<BOOL:${setup}>:host_tests_setup>"
       "-DGAME_TEST_ENVIRONMENT:STRING=${environment}"
       "-DCMAKE_CXX_COMPILER_LAUNCHER:STRING=${CMAKE_CXX_COMPILER_LAUNCHER}"
@@ -66,13 +56,13 @@ function(host_tests program)
     add_test(NAME host_tests_setup COMMAND ${setup})
     # It comes after the suite's own first step (tests/CMakeLists.txt), as the cases do.
     set_tests_properties(host_tests_setup PROPERTIES FIXTURES_SETUP host_tests_setup FIXTURES_REQUIRED temp_folder
-                                                     LABELS "${TARGET_PLATFORM}" ENVIRONMENT "${environment}")
+                                                     LABELS "${GAME_TARGET}" ENVIRONMENT "${environment}")
   endif()
   if(cleanup)
     add_test(NAME host_tests_cleanup COMMAND ${cleanup})
     # Only the suite's first case needs the setup; the others need that
     # case (program_ends), so the cleanup follows them too.
     set_tests_properties(host_tests_cleanup PROPERTIES FIXTURES_CLEANUP "host_tests_setup;program_ends"
-                                                       LABELS "${TARGET_PLATFORM}" ENVIRONMENT "${environment}")
+                                                       LABELS "${GAME_TARGET}" ENVIRONMENT "${environment}")
   endif()
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The legs on this machine that prove the starter itself rather than the game
-# grown from it: what a game keeps standing on its own, two suites at once,
+# grown from it: what a game keeps standing on its own, two targets removed
+# in one step, two suites at once,
 # the cases that wait on a page or a window on a crowded machine, the suite
 # with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each form a user
 # may bring it and raylib 5.5, on each target that takes them, the starter
@@ -14,6 +15,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # suite runs them, and the build's settings do not change them.
 only_this_build=(-DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF)
 proof/kept-project.sh
+# Two targets removed in one step, and what is left of CI, with the release.
+proof/removed-targets.sh
 # Two Windows suites at once, as two clones' would run: each has its own wine.
 proof/side-by-side.sh windows-ci
 # The cases that wait on a page or a window, on a machine crowded with CPU hogs.

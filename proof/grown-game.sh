@@ -71,7 +71,7 @@ if [[ -z "$exe" ]]; then
     echo "grown game: the Windows archive holds no $name.exe" >&2
     exit 1
 fi
-expect_texture "from the unpacked .zip" "$game/scripts/with-xvfb.sh" "$game/scripts/wine-run.sh" "$exe"
+expect_texture "from the unpacked .zip" "$game/scripts/with-xvfb.sh" "$game/targets/windows/wine-run.sh" "$exe"
 cmake --install build/web-ci --prefix "$game/dist/page" >/dev/null
 for file in "$name.html" "$name.js" "$name.wasm"; do
     if [[ ! -f "dist/page/bin/$file" ]]; then
@@ -80,7 +80,7 @@ for file in "$name.html" "$name.js" "$name.wasm"; do
     fi
 done
 expect_texture "in the published page" env NODE_PATH="$game/build/web-ci/_deps/browser/node_modules" \
-    node "$game/scripts/web/browser.js" "$game/dist/page/bin/$name.html"
+    node "$game/targets/web/scripts/browser.js" "$game/dist/page/bin/$name.html"
 
 step "Ctrl+C under the private Xvfb"
 # A terminal sends it to its foreground process group: here, a job's own

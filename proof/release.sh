@@ -66,7 +66,7 @@ for archive in "$release"/*.tar.gz "$release"/*.zip; do
     *.exe) exe="$program" ;;
     *)
         if readelf -h "$program" | grep -q 'Machine: *AArch64'; then
-            check "the arm64 tree under qemu" scripts/with-xvfb.sh scripts/qemu-run.sh "$program"
+            check "the arm64 tree under qemu" scripts/with-xvfb.sh targets/arm64/qemu-run.sh "$program"
         else
             check "the Linux tree under Xvfb" scripts/with-xvfb.sh "$program"
         fi
@@ -78,11 +78,11 @@ done
 # Explorer gives a console program a console of its own, which no one here
 # reads: its status is checked so, and its line where it shares the caller's console.
 explorer_status=0
-scripts/with-xvfb.sh scripts/wine-run.sh start /wait /unix "$exe" </dev/null >/dev/null 2>"$work/err" ||
+scripts/with-xvfb.sh targets/windows/wine-run.sh start /wait /unix "$exe" </dev/null >/dev/null 2>"$work/err" ||
     explorer_status=$?
 ((explorer_status == 0)) || fail "the .exe started as Explorer starts it: exit status $explorer_status"
 check "the .exe under wine, started as Explorer starts it (start /wait; /b for its line)" \
-    scripts/with-xvfb.sh scripts/wine-run.sh start /wait /b /unix "$exe"
+    scripts/with-xvfb.sh targets/windows/wine-run.sh start /wait /b /unix "$exe"
 
 [[ -n "$page" ]] || fail "the release in $release has no .zip with index.html at its top"
 site="$player/my site"
@@ -92,7 +92,7 @@ mv "$page" "$site"
 modules="$work/browser"
 cat >"$work/modules.cmake" <<EOF
 list(APPEND CMAKE_MODULE_PATH "$PWD/cmake")
-include(WebBrowser)
+include("$PWD/targets/web/WebBrowser.cmake")
 web_browser_require()
 EOF
 cmake "-DPROJECT_SOURCE_DIR=$PWD" "-DWEB_BROWSER_MODULES=$modules" "-DWEB_NODE_EXECUTABLE=$(command -v node)" \
@@ -126,7 +126,7 @@ for kind in python3 busybox; do
     serve_site "$kind"
     for browser in chromium firefox; do
         check "the page from $kind's server in $browser" scripts/with-xvfb.sh env "NODE_PATH=$modules/node_modules" \
-            "WEB_BROWSER_NAME=$browser" node scripts/web/browser.js "http://127.0.0.1:$port/"
+            "WEB_BROWSER_NAME=$browser" node targets/web/scripts/browser.js "http://127.0.0.1:$port/"
     done
     kill "$server"
     wait "$server" 2>/dev/null || true

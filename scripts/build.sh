@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds a preset, with everything on standard error. The build
-# is configured when it has none yet, when CMakePresets.json changed since, so
+# is configured when it has none yet, when a presets file changed since, so
 # that it takes the presets' new settings, or when a -DNAME=VALUE argument
 # differs from its cache; it keeps its tests in or out, unless an argument
 # says. Configure's status lines go to build/<preset>/configure.log, so that
@@ -45,7 +45,10 @@ lock_build_folder "$dir"
 
 needs_configure() {
     [[ -f "$dir/build.ninja" && -f "$dir/CMakeCache.txt" ]] || return 0
-    [[ ! CMakePresets.json -nt "$dir/CMakeCache.txt" ]] || return 0
+    local presets
+    for presets in CMakePresets.json targets/*/presets.json; do
+        [[ ! "$presets" -nt "$dir/CMakeCache.txt" ]] || return 0
+    done
     local arg
     for arg in "$@"; do
         [[ "$arg" =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]] || continue

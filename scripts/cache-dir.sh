@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the folder outside the clone where the project keeps what it reuses
-# between builds and clones (raylib's pinned source, the wine prefix): the
+# between builds and clones (raylib's pinned source, what a target's tools keep): the
 # environment's RAYLIB_CACHE_DIR, else raylib-starter in XDG_CACHE_HOME, else
 # in ~/.cache. An empty variable counts as unset. This is the one rule: the
 # scripts run this, and so does cmake/RaylibFetch.cmake for the CMake option

@@ -3,8 +3,8 @@
 # that each build named compiles (default: ci), for that build's target: each
 # target reads its own branches of the code. clang-tidy learns a target and
 # its system headers by asking the build's compiler, as clangd's
-# --query-driver does, since it cannot tell them from the compiler's name
-# (x86_64-w64-mingw32-g++-posix, em++). Each build is brought up to date first.
+# --query-driver does, since it cannot tell them from a cross compiler's
+# name. Each build is brought up to date first.
 #
 # Usage: scripts/clang-tidy.sh [PRESET...]
 # Environment: CLANG_TIDY, the clang-tidy to use instead of clang-tidy-19.
@@ -14,7 +14,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/compile-database.sh
 
 presets=("${@:-ci}")
-# clang-tidy 14 cannot read mingw-w64's GCC 12 headers.
+# clang-tidy 14 cannot read every cross compiler's GCC 12 headers.
 clang_tidy="${CLANG_TIDY:-clang-tidy-19}"
 require_gnu_parallel clang-tidy --checks
 if ! command -v "$clang_tidy" >/dev/null; then

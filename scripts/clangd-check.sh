@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens the project's sources in clangd as an editor would, with each build
-# named (default: each target's everyday preset, the first in its row of
-# targets.txt) as the one the editor follows
+# named (default: each target's everyday preset, the first in its row,
+# targets/NAME/target.txt) as the one the editor follows
 # (scripts/editor.sh), and the arguments .vscode/settings.json gives clangd:
 # the build's own sources and every header, and the tests, which .clangd
 # sends to the host build's database on every target. clangd parses the
@@ -88,6 +88,8 @@ check_file() {
 }
 export -f check_file
 
+# The programs of this machine on every target (.clangd gives them the host build's flags).
+host_tests=('tests/*.cpp' 'tests/*.hpp' 'targets/*/host-tests/*.cpp' ':!tests/compile/')
 failures=0
 for preset in "${presets[@]}"; do
     scripts/editor.sh "$preset"
@@ -98,15 +100,15 @@ for preset in "${presets[@]}"; do
     printf '%s\n' "${own[@]}" >>"$all"
     # The tests this build does not compile are the host's: its own check
     # tried the code actions in them, with the same flags.
-    mapfile -t tests < <(comm -23 <(git ls-files 'tests/*.cpp' 'tests/*.hpp' ':!tests/compile/' | sort) \
+    mapfile -t tests < <(comm -23 <(git ls-files "${host_tests[@]}" | sort) \
         <(printf '%s\n' "${own[@]}"))
     printf '%s\n' "${tests[@]}" >>"$all"
     # proof/'s games are built only in their own copies of the starter.
-    mapfile -t headers < <(git ls-files '*.hpp' ':!tests/' ':!third_party/' ':!proof/')
+    mapfile -t headers < <(git ls-files '*.hpp' ':!tests/' ':!targets/*/host-tests/' ':!third_party/' ':!proof/')
     # A job a line: the file, the target it must be parsed for, and its lines to try, if not all.
     jobs="$(
         for file in "${own[@]}" "${headers[@]}" "${tests[@]}"; do
-            if [[ "$file" == tests/* && " ${own[*]} " != *" $file "* ]]; then
+            if [[ " ${tests[*]} " == *" $file "* ]]; then
                 printf '%s\t%s\t%s\n' "$file" "$host_target" "$([[ "$preset" == "$host" ]] || echo 1-1)"
             else
                 printf '%s\t%s\t\n' "$file" "$target"

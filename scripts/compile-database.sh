@@ -16,7 +16,7 @@ clang_target_pattern() {
     local machine os
     machine="$("$1" -dumpmachine)"
     case "$machine" in
-    *-mingw32) os=windows-gnu ;;
+    *-w64-*) os=windows-gnu ;;
     *-linux-gnu) os=linux-gnu ;;
     *) os="${machine##*-}" ;;
     esac

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Holds README.md and the pages in docs/ to the tree they describe, so that a
-# rename or a removal cannot leave them stale unseen. It fails on:
+# Holds README.md, the pages in docs/ and the targets' pages (targets/README.md,
+# targets/NAME/README.md) to the tree they describe, so that a rename or a
+# removal cannot leave them stale unseen. It fails on:
 #   - a relative link to a file that is not there, or to a heading (#anchor)
 #     that its page does not have;
 #   - in code (a `span`, or a line of a sh block), a path under .ci/, .vscode/,
-#     cmake/, docs/, proof/, scripts/, source/ or tests/ that is not there
+#     cmake/, docs/, proof/, scripts/, source/, targets/ or tests/ that is not there
 #     (a glob must match something);
 #   - a script run there (scripts/NAME.sh, or NAME.sh alone) that is not
 #     there, or given an --option that no case pattern or test (==, =, !=)
-#     of the script takes, nor targets.txt for a script that reads it;
+#     of the script takes, nor the targets' rows for a script that reads them;
 #   - a preset that `cmake --list-presets=all` does not list, named after
 #     --preset, as "the `NAME` preset", or given to a script whose usage
 #     takes PRESET (but for the word after an option, its value);
@@ -35,7 +36,7 @@ source scripts/targets.sh
 raylib_names=(PLATFORM GLFW_BUILD_WAYLAND GLFW_BUILD_X11 RAYLIB_TARGET_ARGS)
 
 pages=(README.md)
-for page in docs/*.md; do
+for page in docs/*.md targets/README.md targets/*/README.md; do
     [[ -e "$page" ]] && pages+=("$page")
 done
 proof=false
@@ -54,7 +55,7 @@ cmake_names="^(${listed//$'\n'/|})\$"
 
 # Where the names the pages set for a command are read: everything but the pages.
 code_paths=()
-for path in .ci .vscode cmake proof scripts source tests CMakeLists.txt CMakePresets.json; do
+for path in .ci .vscode cmake proof scripts source targets tests CMakeLists.txt CMakePresets.json; do
     [[ -e "$path" ]] && code_paths+=("$path")
 done
 
@@ -167,8 +168,11 @@ script_file() {
         [[ -f "$name" ]] && echo "$name"
         return 0
     fi
+    found="$(find targets -name "$name" -type f -print -quit)"
     if [[ -f "scripts/$name" ]]; then
         echo "scripts/$name"
+    elif [[ -n "$found" ]]; then
+        echo "$found"
     elif $proof; then
         found="$(find proof -name "$name" -type f -print -quit)"
         [[ -n "$found" ]] && echo "$found"
@@ -179,10 +183,10 @@ script_file() {
 takes_option() {
     local code
     code="$(grep -v '^[[:space:]]*#' "$1")"
-    # The scripts that read targets.txt take each target as --NAME, and setup each row's setup option.
+    # The scripts that read the targets take each target as --NAME, and setup each row's setup option.
     if grep -qE '^[[:space:]]*source .*/targets\.sh"?$' <<<"$code" &&
         { [[ " $(target_names | sed 's/^/--/' | tr '\n' ' ') " == *" $2 "* ]] ||
-            awk '$2 == "setup"' "$targets_file" | grep -qw -- "$2"; }; then
+            for name in $(target_names); do target_field "$name" setup; done | grep -qxF -- "$2"; }; then
         return 0
     fi
     grep -qE -- "(^[[:space:]]*\(?|[[:space:]|])$2[[:space:]]*[|)]|[=!]=?[[:space:]]*\"?$2\"?([[:space:]]|\$)" <<<"$code"
@@ -212,11 +216,11 @@ check_command() {
         i=$((i + 1))
     done
     command="${words[i]:-}"
-    if [[ "$command" =~ ^((scripts|proof)/.*\.sh|[a-z0-9-]+\.sh|\.ci/run)$ ]]; then
+    if [[ "$command" =~ ^((scripts|targets|proof)/.*\.sh|[a-z0-9-]+\.sh|\.ci/run)$ ]]; then
         file="$(script_file "$command")"
         # A path is checked below; a bare name may be proof/'s, once proof/ is gone.
         if [[ -z "$file" && "$command" != */* ]] && $proof; then
-            report "$page" "$line" "$command is a script in neither scripts/ nor proof/"
+            report "$page" "$line" "$command is a script in none of scripts/, targets/ and proof/"
         fi
         if [[ -n "$file" ]] && grep -qE "$command \[?PRESET|scripts/${file##*/} \[?PRESET" "$file"; then
             presets_too=true
@@ -225,7 +229,7 @@ check_command() {
     for word in "${words[@]}"; do
         if [[ "$word" =~ ^-D([A-Za-z_][A-Za-z0-9_]*)(:[A-Z]+)?= ]]; then
             check_variable "$page" "$line" "${BASH_REMATCH[1]}"
-        elif [[ "$word" =~ ^(\./)?(\.ci|\.vscode|cmake|docs|proof|scripts|source|tests)/ ]]; then
+        elif [[ "$word" =~ ^(\./)?(\.ci|\.vscode|cmake|docs|proof|scripts|source|targets|tests)/ ]]; then
             check_path "$page" "$line" "$word"
         fi
         if [[ "$previous" == --preset && -n "$word" ]]; then

@@ -3,11 +3,10 @@
 # [-- ARGUMENTS...], with the program's own arguments after --. Only the
 # program writes to standard output: everything else goes to standard error.
 # Without a display the program runs under a private Xvfb.
-# TARGET is a target's name in targets.txt, as scripts/test.sh takes it
-# (--NAME works too): windows is the Windows build, run under wine; arm64,
-# the 64-bit Arm Linux build, run under qemu; web builds the web page
-# instead, as the quick build for edit and reload (web-dev), and serves it on
-# loopback until Ctrl-C. --valgrind runs the dev build under valgrind's
+# TARGET is a target's name, its folder in targets/, as scripts/test.sh
+# takes it (--NAME works too): its row names the preset to run and what runs
+# it here, a launcher (such as an emulator) or, for a page, a server that
+# serves it on loopback until Ctrl-C. --valgrind runs the dev build under valgrind's
 # memcheck (scripts/valgrind.sh, which without a display gives it a private
 # Xvfb itself, and closes a window left open there). --gdb builds the debug preset, the game
 # unoptimised so that every local shows, and starts the program in gdb
@@ -64,7 +63,7 @@ if [[ "$chosen" == --gdb ]]; then
     preset="$(target_field "$target" debugger)"
 fi
 if [[ -z "$preset" ]]; then
-    echo "run: the $target build cannot run on this machine (targets.txt gives it no run preset);" \
+    echo "run: the $target build cannot run on this machine (its row, targets/$target/target.txt, gives it no run preset);" \
         "scripts/build.sh $(target_field "$target" presets | sed -n 1p) builds it" >&2
     exit 2
 fi

@@ -4,7 +4,7 @@
 #   --tests   the test suite
 #   --checks  the test suite and the tools of scripts/check.sh
 #   --TARGET  a target's build and what runs it here, with TARGET's setup
-#             option in targets.txt (such as --windows, --web or --arm64);
+#             option in its row, targets/TARGET/target.txt (such as --arm64);
 #             one whose packages are of another architecture, such as arm64,
 #             needs it added to apt, which setup names but never adds
 #   --editor  a clangd that works with every build (Debian 12's default clangd 14 crashes)

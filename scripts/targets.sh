@@ -1,21 +1,33 @@
 # shellcheck shell=bash
-# Sourced by the scripts that read targets.txt, the table of the targets.
-targets_file="$(dirname "${BASH_SOURCE[0]}")/../targets.txt"
+# Sourced by the scripts that read the targets: each is a folder of targets/,
+# whose target.txt is its row (targets/README.md).
+targets_dir="$(dirname "${BASH_SOURCE[0]}")/../targets"
 
-# The targets' names, in the table's order.
+# The targets' names: this machine's own first, then the others by name.
 target_names() {
-    awk '/^[a-z]/ && !seen[$1]++ { print $1 }' "$targets_file"
+    echo linux
+    local row
+    for row in "$targets_dir"/*/target.txt; do
+        row="${row%/target.txt}"
+        [[ "${row##*/}" == linux ]] || echo "${row##*/}"
+    done
 }
 
-# The values of a target's field, one a line; none when it has no such field.
+# The values of a target's field, one a line; none when it has no such field
+# or there is no such target.
 target_field() {
-    awk -v target="$1" -v field="$2" '$1 == target && $2 == field { for (i = 3; i <= NF; i++) print $i }' \
-        "$targets_file"
+    [[ -f "$targets_dir/$1/target.txt" ]] || return 0
+    awk -v field="$2" '$1 == field { for (i = 2; i <= NF; i++) print $i }' "$targets_dir/$1/target.txt"
 }
 
 # The target whose row has the value in the field, such as the one with a
 # preset among its presets; none when no row has it.
 target_with() {
-    awk -v field="$1" -v value="$2" '$2 == field { for (i = 3; i <= NF; i++) if ($i == value) { print $1; exit } }' \
-        "$targets_file"
+    local name
+    for name in $(target_names); do
+        if target_field "$name" "$1" | grep -qxF -- "$2"; then
+            echo "$name"
+            return
+        fi
+    done
 }

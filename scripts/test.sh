@@ -47,7 +47,7 @@ while (($# > 0)); do
             target="$preset"
             preset="$(target_field "$target" test)"
             if [[ -z "$preset" ]]; then
-                echo "test: the $target build has no suite on this machine (targets.txt gives it no test preset);" \
+                echo "test: the $target build has no suite on this machine (its row, targets/$target/target.txt, gives it no test preset);" \
                     "scripts/build.sh $(target_field "$target" presets | sed -n 1p) builds it" >&2
                 exit 2
             fi

@@ -13,7 +13,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # What the build is made from, as far as it is there.
 watched=()
-for path in source resources third_party cmake CMakeLists.txt CMakePresets.json targets.txt; do
+for path in source resources third_party cmake CMakeLists.txt CMakePresets.json targets; do
     if [[ -e "$path" ]]; then
         watched+=("$path")
     fi

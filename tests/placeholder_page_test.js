@@ -1,13 +1,10 @@
-// What a browser shows of the placeholder's page, as a table of checks run
-// as those of tests/web/page_test.js are: its line once, its window's title
-// and size (from placeholder.json, as the native cases read them), and the
-// report of a window it could not open.
-//
-// Usage: node placeholder_page_test.js --list | CHECK LAUNCHER... PAGE.html
+// What a browser shows of the placeholder's page, as a table of checks that
+// the web target's page tests run as their own: its line once, its window's
+// title and size (from placeholder.json, as the native cases read them), and
+// the report of a window it could not open.
 'use strict';
 
 const assert = require('assert/strict');
-const { runChecks, sentence } = require('./web/page_test');
 const placeholder = require('./placeholder.json');
 
 const expectedFrom = "(the placeholder's line, title and size are those of tests/placeholder.json: change it with "
@@ -35,7 +32,7 @@ const checks = {
   // Without WebGL there is no window: the program says so and ends with status 1, as without a display.
   'no-webgl-reported': {
     webgl: false,
-    check: ({ seen, page }) => {
+    check: ({ seen, page, sentence }) => {
       assert.deepEqual(programLines(seen).map((line) => line.level), ['log'], 'the line is still delivered');
       const reports = seen.lines.filter((line) => line.level === 'warn' && line.text.startsWith('Error: '));
       assert.deepEqual(reports.map((line) => line.text), ['Error: The window could not be opened; is a display available?']);
@@ -46,4 +43,4 @@ const checks = {
   },
 };
 
-runChecks(checks, process.argv.slice(2));
+module.exports = checks;

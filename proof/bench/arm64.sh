@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the arm64 build's run under qemu-user against raylib's floor
 # (proof/bench/floor.cpp), both built with the same raylib and run through the
-# same launcher, scripts/qemu-run.sh, on a private Xvfb. Prints the figures
+# same launcher, targets/arm64/qemu-run.sh, on a private Xvfb. Prints the figures
 # and writes them to the arm64 section of proof/bench/RESULTS.md.
 #
 # Usage: proof/bench/arm64.sh [--runs N]
@@ -25,9 +25,9 @@ app="$(readlink -f "$build/program")"
 floor="$build/bench/raylib_floor"
 
 log "run time under qemu: $runs runs of each, in alternating rounds of 5"
-alternate_rounds "$runs" "$work" "scripts/qemu-run.sh $app" "scripts/qemu-run.sh $floor"
-app_ms="$(median_ms "$work" "scripts/qemu-run.sh $app")"
-floor_ms="$(median_ms "$work" "scripts/qemu-run.sh $floor")"
+alternate_rounds "$runs" "$work" "targets/arm64/qemu-run.sh $app" "targets/arm64/qemu-run.sh $floor"
+app_ms="$(median_ms "$work" "targets/arm64/qemu-run.sh $app")"
+floor_ms="$(median_ms "$work" "targets/arm64/qemu-run.sh $floor")"
 run_ratio="$(ratio "$app_ms" "$floor_ms")"
 
 section="$work/section.md"
@@ -36,7 +36,7 @@ section="$work/section.md"
     echo
     echo "$(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD), with \`proof/bench/arm64.sh --runs $runs\`;"
     echo "both programs built by the \`arm64\` preset (raylib for OpenGL 2.1) and run through"
-    echo "\`scripts/qemu-run.sh\` (Mesa's softpipe) on a private Xvfb."
+    echo "\`targets/arm64/qemu-run.sh\` (Mesa's softpipe) on a private Xvfb."
     echo
     echo "| Figure | Program | Reference | Ratio | Target | |"
     echo "| --- | --- | --- | --- | --- | --- |"

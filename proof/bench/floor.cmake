@@ -29,6 +29,6 @@ bench_program(raylib_floor floor.cpp)
 bench_program(frame_workload frame_workload.cpp)
 if(EMSCRIPTEN)
   # The page loads are measured in the tests' browser.
-  include(WebBrowser)
+  include("${PROJECT_SOURCE_DIR}/../../targets/web/WebBrowser.cmake")
   web_browser_require()
 endif()

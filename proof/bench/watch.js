@@ -12,7 +12,7 @@
 const { spawn } = require('child_process');
 const EventEmitter = require('events');
 const fs = require('fs');
-const { launchBrowser } = require('../../scripts/web/browser');
+const { launchBrowser } = require('../../targets/web/scripts/browser');
 
 const consoleLine = 'Edit source/app to start your project.';
 const source = 'source/app.cpp';

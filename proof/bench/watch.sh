@@ -27,7 +27,7 @@ log "builds of dev and web-dev, and the browser launcher's modules"
     scripts/build.sh dev -DBUILD_TESTING=OFF
     scripts/build.sh web-dev -DBUILD_TESTING=OFF
     mkdir "$work/browser"
-    cp scripts/web/package.json scripts/web/package-lock.json scripts/web/.npmrc "$work/browser/"
+    cp targets/web/scripts/package.json targets/web/scripts/package-lock.json targets/web/scripts/.npmrc "$work/browser/"
     (cd "$work/browser" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
         npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }

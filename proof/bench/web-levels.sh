@@ -52,7 +52,7 @@ for run in $(seq "$runs"); do
     fi
     for level in "${order[@]}"; do
         NODE_PATH="$work/$level/_deps/browser/node_modules" WEB_TIMEOUT_MS=120000 \
-            node scripts/web/browser.js "$work/$level/bench/frame_workload.html" 2>>"$work/runs.log" >>"$work/$level.ms" ||
+            node targets/web/scripts/browser.js "$work/$level/bench/frame_workload.html" 2>>"$work/runs.log" >>"$work/$level.ms" ||
             { cat "$work/runs.log" >&2; exit 1; }
     done
 done

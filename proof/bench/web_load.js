@@ -6,8 +6,8 @@
 'use strict';
 
 const path = require('path');
-const { launchBrowser, runPage } = require('../../scripts/web/browser');
-const { serve, pageAddress } = require('../../scripts/web/serve');
+const { launchBrowser, runPage } = require('../../targets/web/scripts/browser');
+const { serve, pageAddress } = require('../../targets/web/scripts/serve');
 
 const consoleLine = 'Edit source/app to start your project.';
 

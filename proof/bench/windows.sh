@@ -45,11 +45,11 @@ app_bytes="$(stat -c %s "$app")"
 floor_bytes="$(stat -c %s "$floor")"
 
 log "run time under wine: $runs runs of each, in alternating rounds of 5, output through a pipe"
-scripts/wine-run.sh "$floor" >/dev/null 2>&1
+targets/windows/wine-run.sh "$floor" >/dev/null 2>&1
 for round in $(seq "$((runs / 5))"); do
-    commands=("scripts/wine-run.sh $app" "scripts/wine-run.sh $floor")
+    commands=("targets/windows/wine-run.sh $app" "targets/windows/wine-run.sh $floor")
     if ((round % 2 == 0)); then
-        commands=("scripts/wine-run.sh $floor" "scripts/wine-run.sh $app")
+        commands=("targets/windows/wine-run.sh $floor" "targets/windows/wine-run.sh $app")
     fi
     # Through a pipe: on a device such as /dev/null wine's C runtime writes
     # unbuffered, and the floor's raylib log on text-mode standard output
@@ -58,8 +58,8 @@ for round in $(seq "$((runs / 5))"); do
         "${commands[@]}" >/dev/null 2>&1
 done
 times_of() { jq -r --arg command "$1" '.results[] | select(.command == $command) | .times[]' "$work"/run-*.json; }
-app_ms="$(times_of "scripts/wine-run.sh $app" | median | awk '{ printf "%.1f", $1 * 1000 }')"
-floor_ms="$(times_of "scripts/wine-run.sh $floor" | median | awk '{ printf "%.1f", $1 * 1000 }')"
+app_ms="$(times_of "targets/windows/wine-run.sh $app" | median | awk '{ printf "%.1f", $1 * 1000 }')"
+floor_ms="$(times_of "targets/windows/wine-run.sh $floor" | median | awk '{ printf "%.1f", $1 * 1000 }')"
 run_ratio="$(ratio "$app_ms" "$floor_ms")"
 size_ratio="$(ratio "$app_bytes" "$floor_bytes")"
 
@@ -68,7 +68,7 @@ section="$work/section.md"
     echo "## Windows (mingw-w64, under wine)"
     echo
     echo "$(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD), with \`proof/bench/windows.sh --runs $runs\`;"
-    echo "both programs through \`scripts/wine-run.sh\` with the same warm prefix, on a private Xvfb,"
+    echo "both programs through \`targets/windows/wine-run.sh\` with the same warm prefix, on a private Xvfb,"
     echo "their output through a pipe."
     echo
     echo "| Figure | Program | Reference | Ratio | Target | |"

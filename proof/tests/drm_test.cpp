@@ -22,10 +22,10 @@ TEST_F(CopiedProject, DrmBuildStaysOneWhenRaylibIsConfiguredAgain) {
         !fs::exists("/usr/lib/aarch64-linux-gnu/libgbm.so")) {
         GTEST_SKIP() << "the DRM build's packages are not installed (scripts/setup.sh --drm)";
     }
-    const std::string toolchain = "-DCMAKE_TOOLCHAIN_FILE=" + (source_ / "cmake/toolchains/arm64.cmake").string();
+    const std::string toolchain = "-DCMAKE_TOOLCHAIN_FILE=" + (source_ / "targets/arm64/toolchain.cmake").string();
     for (const char* build_type : {"Release", "MinSizeRel"}) {
         SCOPED_TRACE(build_type);
-        const Outcome configured = configure({toolchain, "-DTARGET_PLATFORM=drm", "-DBUILD_TESTING=OFF",
+        const Outcome configured = configure({toolchain, "-DGAME_TARGET=drm", "-DBUILD_TESTING=OFF",
                                               std::string("-DRAYLIB_BUILD_TYPE=") + build_type});
         ASSERT_EQ(configured.exit_code, 0) << configured.err;
         EXPECT_NE(configured.out.find("with no GLFW (DRM)"), std::string::npos) << configured.out;

@@ -30,11 +30,11 @@ TEST_P(GameName, IsCheckedBeforeAnythingIsBuilt) {
     const TempDirectory scratch;
     const fs::path source = scratch.path() / "game";
     fs::create_directories(source);
-    // The build's modules, and the scripts they run (the cache folder's rule).
-    for (const char* part : {"cmake", "scripts"}) {
+    // The build's modules, the scripts they run (the cache folder's rule), and this machine's target.
+    for (const char* part : {"cmake", "scripts", "targets/linux"}) {
+        fs::create_directories((source / part).parent_path());
         fs::copy(fs::path(PROJECT_SOURCE_DIR) / part, source / part, fs::copy_options::recursive);
     }
-    fs::copy_file(fs::path(PROJECT_SOURCE_DIR) / "targets.txt", source / "targets.txt");
     std::ostringstream top;
     top << std::ifstream(fs::path(PROJECT_SOURCE_DIR) / "CMakeLists.txt").rdbuf();
     // Whatever the game is called now.

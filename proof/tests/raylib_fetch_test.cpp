@@ -68,7 +68,7 @@ TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
         const std::filesystem::path emscripten = scratch.path() / "emscripten";
         write_file(emscripten / "system" / "include" / "GLFW" / "glfw3.h", "");
         configure.command.insert(configure.command.end(),
-                                 {"-DTARGET_PLATFORM=web", "-DEMSCRIPTEN_ROOT_PATH=" + emscripten.string()});
+                                 {"-DGAME_TARGET=web", "-DEMSCRIPTEN_ROOT_PATH=" + emscripten.string()});
     }
     configure.own_bound = tool_bound;
     const Outcome outcome = run(configure);

@@ -98,15 +98,11 @@ TEST(ShippedAssets, DeletedAssetLeavesThePagesData) {
     const TempDirectory scratch;
     const fs::path game = scratch.path() / game_folder;
     const fs::path build = scratch.path() / "build";
-    for (const char* file : {"shell.html", "window.js"}) {
-        fs::create_directories(game / "source" / "web");
-        fs::copy_file(fs::path(PROJECT_SOURCE_DIR) / "source" / "web" / file, game / "source" / "web" / file);
-    }
     write_file(game / "CMakeLists.txt",
                "cmake_minimum_required(VERSION 3.25)\nproject(game C)\n"
                "list(APPEND CMAKE_MODULE_PATH \"" PROJECT_SOURCE_DIR
                "/cmake\")\n"
-               "include(platforms/Web)\nadd_executable(game main.c)\nweb_page(game)\n");
+               "include(\"" PROJECT_SOURCE_DIR "/targets/web/target.cmake\")\nadd_executable(game main.c)\nweb_page(game)\n");
     write_file(game / "main.c", "int main(void) { return 0; }\n");
     write_file(game / "resources" / "kept.txt", "kept asset");
     write_file(game / "resources" / "gone.txt", "asset deleted before the second build");

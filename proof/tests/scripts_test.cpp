@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -60,17 +61,18 @@ std::vector<std::string> left_behind(const fs::path& temporary) {
     return left;
 }
 
-// A copy of the scripts and presets, with a PATH that holds only the few
-// tools they need and stand-ins that note each call and chatter on
-// standard output, as the real tools do.
+// A copy of the scripts, on a table of targets and presets of the tests' own
+// (fixture/), with a PATH that holds only the few tools they need and
+// stand-ins that note each call and chatter on standard output, as the real
+// tools do.
 class Scripts : public testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(root_);
         fs::create_directories(bin_);
         fs::copy(fs::path(SOURCE_DIR) / "scripts", root_ / "scripts");
-        fs::copy_file(fs::path(SOURCE_DIR) / "CMakePresets.json", root_ / "CMakePresets.json");
-        fs::copy_file(fs::path(SOURCE_DIR) / "targets.txt", root_ / "targets.txt");
+        fs::copy_file(fs::path(FIXTURE_DIR) / "CMakePresets.json", root_ / "CMakePresets.json");
+        fs::copy(fs::path(FIXTURE_DIR) / "targets", root_ / "targets", fs::copy_options::recursive);
         for (const char* tool : {"bash", "dirname", "sort",       "comm",   "sed",    "grep",    "find", "mkdir",
                                  "tail", "cat",     "apt-config", "mktemp", "seq",    "sleep",   "rm",   "readlink",
                                  "awk",  "flock",   "realpath",   "tr",     "setsid", "setpriv", "tee"}) {
@@ -161,12 +163,27 @@ protected:
         }
     }
 
-    // A web-dev build with its page server, whose build has been configured.
-    void web_dev_build() {
-        fs::copy(fs::path(SOURCE_DIR) / "scripts" / "web", root_ / "scripts" / "web");
+    // The project's own tools of a target (targets/TARGET/PATH), copied into
+    // the tree; false when the project has no such target.
+    [[nodiscard]] bool target_tools(const std::string& target, const std::string& path) {
+        const fs::path tools = fs::path(SOURCE_DIR) / "targets" / target / path;
+        if (!fs::exists(tools)) {
+            return false;
+        }
+        fs::copy(tools, root_ / "targets" / target / path, fs::copy_options::recursive);
+        return true;
+    }
+
+    // A web-dev build with the project's page server, whose build has been
+    // configured; false when the project has no web target.
+    [[nodiscard]] bool web_dev_build() {
+        if (!target_tools("web", "scripts")) {
+            return false;
+        }
         write_file(root_ / "build" / "web-dev" / "build.ninja", "");
         write_file(root_ / "build" / "web-dev" / "CMakeCache.txt", "");
         fs::create_symlink("app.html", root_ / "build" / "web-dev" / "program");
+        return true;
     }
 
     void stand_in(const std::string& name, const std::string& body) {
@@ -234,34 +251,37 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// targets.txt: each target's fields, each field's values in order.
+// The project's own targets: each one's fields, each field's values in order.
 using Row = std::map<std::string, std::vector<std::string>>;
 std::vector<std::pair<std::string, Row>> target_rows() {
     std::vector<std::pair<std::string, Row>> rows;
-    for (const std::string& line : lines_of(read_file(std::string(SOURCE_DIR) + "/targets.txt"))) {
-        std::istringstream words(line);
-        std::string target;
-        std::string field;
-        if (!(words >> target >> field) || target.front() == '#') {
+    for (const fs::directory_entry& target : fs::directory_iterator(fs::path(SOURCE_DIR) / "targets")) {
+        if (!fs::exists(target.path() / "target.txt")) {
             continue;
         }
-        if (rows.empty() || rows.back().first != target) {
-            rows.emplace_back(target, Row{});
-        }
-        std::vector<std::string>& values = rows.back().second[field];
-        for (std::string value; words >> value;) {
-            values.push_back(value);
+        Row& row = rows.emplace_back(target.path().filename().string(), Row{}).second;
+        for (const std::string& line : lines_of(read_file((target.path() / "target.txt").string()))) {
+            std::istringstream words(line);
+            std::string field;
+            if (!(words >> field) || field.front() == '#') {
+                continue;
+            }
+            std::vector<std::string>& values = row[field];
+            for (std::string value; words >> value;) {
+                values.push_back(value);
+            }
         }
     }
     return rows;
 }
 
-// Each preset a row names is there, of the kind it is named as; each
-// configure preset is one target's; and each target has a workflow.
+// In the project's own targets, each preset a row names is there, of the
+// kind it is named as; each configure preset is one target's; and each
+// target has a workflow.
 TEST(Targets, RowsAndPresetsNameTheSamePresets) {
-    const std::vector<std::string> configure = presets_of(CONFIGURE_PRESETS);
-    const std::vector<std::string> test = test_presets();
-    const std::vector<std::string> workflow = presets_of(WORKFLOW_PRESETS);
+    const std::vector<std::string> configure = presets_of(PROJECT_CONFIGURE_PRESETS);
+    const std::vector<std::string> test = presets_of(PROJECT_TEST_PRESETS);
+    const std::vector<std::string> workflow = presets_of(PROJECT_WORKFLOW_PRESETS);
     std::map<std::string, std::string> owner;
     const auto rows = target_rows();
     ASSERT_FALSE(rows.empty());
@@ -380,7 +400,7 @@ TEST_F(Scripts, RunShPassesArgumentsAfterTheSeparatorAndRefusesAnythingElse) {
     const std::string watched_debugger =
         "run: --watch would restart the program under the debugger, so not \"--gdb\" with it" + usage;
     const std::string cannot_run =
-        "run: the drm build cannot run on this machine \\(targets.txt gives it no run preset\\); "
+        "run: the drm build cannot run on this machine \\(its row, targets/drm/target.txt, gives it no run preset\\); "
         "scripts/build.sh drm builds it\n";
     for (const Case& run_case :
          {Case{{"--", "-w", "an argument"}, 0, "(.*\n)*arguments: -w an argument\n(.*\n)*"},
@@ -433,7 +453,6 @@ TEST_F(Scripts, RunShGdbBuildsTheDebugPresetAndStartsTheProgramInGdb) {
 // to run.sh alone.
 TEST_F(Scripts, RunShWatchRestartsOnEachSaveKeepsWhatRunsThroughABrokenBuildAndEndsCleanly) {
     add_tools({"inotifywait", "chmod", "mv", "node"});
-    web_dev_build();
     // The build makes a program, or a page, that says which source it was
     // built from; the program runs until it is ended. A broken source fails
     // as a compiler would.
@@ -467,14 +486,16 @@ http.get(process.argv[1] + '/.reload', (events) => {
         const char* stop;  // how the driver ends run.sh, which it started as $watch
         int exit_code;
     };
-    for (const Target& target :
-         {Target{{}, "", "kill -0 \"$(tail -n 1 \"$PIDS\")\"", 3},
-          Target{{"--web"},
-                 "seen 'serve: open' \"$ERR\"\n"
-                 "node -e \"$PAGE\" \"$(sed -n 's|^serve: open \\(http://[^/]*\\)/.*|\\1|p' \"$ERR\")\" >\"$OUT\" &\n"
-                 "page=$!\n",
-                 "kill -0 \"$page\"",
-                 0}}) {
+    std::vector<Target> targets{Target{{}, "", "kill -0 \"$(tail -n 1 \"$PIDS\")\"", 3}};
+    if (web_dev_build()) {
+        targets.push_back(Target{{"--web"},
+                                 "seen 'serve: open' \"$ERR\"\n"
+                                 "node -e \"$PAGE\" \"$(sed -n 's|^serve: open \\(http://[^/]*\\)/.*|\\1|p' "
+                                 "\"$ERR\")\" >\"$OUT\" &\n"
+                                 "page=$!\n",
+                                 "kill -0 \"$page\"", 0});
+    }
+    for (const Target& target : targets) {
         for (const Stop& stop : {Stop{"Ctrl-C", "kill -INT -- \"-$watch\"", 130},
                                  Stop{"SIGTERM to run.sh alone", "kill -TERM \"$watch\"", 143}}) {
             SCOPED_TRACE(std::string(target.options.empty() ? "desktop" : "web") + ", " + stop.name);
@@ -564,9 +585,11 @@ INSTANTIATE_TEST_SUITE_P(Displays, RunShWatchOfAGame,
 // than leaving it to rebuild for a page nobody can load.
 TEST_F(Scripts, RunShWatchForTheWebStopsWhenItsPageServerEnds) {
     add_tools({"inotifywait", "node"});
-    web_dev_build();
+    if (!web_dev_build()) {
+        GTEST_SKIP() << "the project has no web target";
+    }
     write_file(root() / "source" / "app.cpp", "");
-    write_file(root() / "scripts" / "web" / "serve.js",
+    write_file(root() / "targets" / "web" / "scripts" / "serve.js",
                "console.error('serve: cannot listen on 127.0.0.1'); process.exit(1);\n");
     const fs::path temporary = scratch() / "tmp";
     fs::create_directories(temporary);
@@ -597,22 +620,29 @@ TEST_F(Scripts, RunShStartedWithShRunsUnderBash) {
 TEST_F(Scripts, BuildShConfiguresAgainABuildOlderThanThePresets) {
     struct Case {
         const char* name;
-        std::chrono::hours presets_age;
-        bool configures;
+        const char* changed;  // the presets file changed since the build was configured; none when empty
     };
-    for (const Case& build_case : {Case{"presets changed since", std::chrono::hours(0), true},
-                                   Case{"presets older", std::chrono::hours(24), false}}) {
+    for (const Case& build_case : {Case{"the project's presets changed since", "CMakePresets.json"},
+                                   Case{"a target's presets changed since", "targets/web/presets.json"},
+                                   Case{"presets older", ""}}) {
         SCOPED_TRACE(build_case.name);
         write_file(root() / "build" / "dev" / "CMakeCache.txt", "BUILD_TESTING:BOOL=OFF\n");
         const auto now = fs::file_time_type::clock::now();
         fs::last_write_time(root() / "build" / "dev" / "CMakeCache.txt", now - std::chrono::hours(1));
-        fs::last_write_time(root() / "CMakePresets.json", now - build_case.presets_age);
+        fs::last_write_time(root() / "CMakePresets.json", now - std::chrono::hours(24));
+        for (const fs::directory_entry& target : fs::directory_iterator(root() / "targets")) {
+            fs::last_write_time(target.path() / "presets.json", now - std::chrono::hours(24));
+        }
+        if (*build_case.changed != '\0') {
+            fs::last_write_time(root() / build_case.changed, now);
+        }
         fs::remove(scratch() / "calls.log");
 
         const Outcome outcome = run_script({"scripts/build.sh", "dev"});
 
         EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-        EXPECT_EQ(calls().find("cmake --preset dev -DBUILD_TESTING=OFF\n") != std::string::npos, build_case.configures)
+        EXPECT_EQ(calls().find("cmake --preset dev -DBUILD_TESTING=OFF\n") != std::string::npos,
+                  *build_case.changed != '\0')
             << calls();
     }
 }
@@ -713,7 +743,7 @@ TEST_F(Scripts, TestShTakesATargetsNameAsRunShDoes) {
         } else {
             EXPECT_EQ(outcome.exit_code, 2);
             EXPECT_EQ(outcome.err,
-                      "test: the drm build has no suite on this machine (targets.txt gives it no test preset); "
+                      "test: the drm build has no suite on this machine (its row, targets/drm/target.txt, gives it no test preset); "
                       "scripts/build.sh drm builds it\n");
             EXPECT_EQ(calls().find("dpkg-query"), std::string::npos) << "setup ran:\n" << calls();
         }
@@ -1017,13 +1047,16 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
 // with softpipe, and ends a run that outlives its bound for sure, with all
 // it started.
 TEST_F(Scripts, QemuRunUsesSoftpipeAndKillsARunThatIgnoresSigterm) {
+    if (!target_tools("arm64", "qemu-run.sh")) {
+        GTEST_SKIP() << "the project has no arm64 target";
+    }
     fs::create_symlink(find_tool("timeout"), scratch() / "bin" / "timeout");
     stand_in("qemu-aarch64-static",
              "trap '' TERM\necho \"GALLIUM_DRIVER=$GALLIUM_DRIVER $*\"\n"
              "while :; do sleep 1; done\n");
 
     const auto started = std::chrono::steady_clock::now();
-    const Outcome outcome = run_script({"scripts/qemu-run.sh", "build/arm64/program", "an argument"},
+    const Outcome outcome = run_script({"targets/arm64/qemu-run.sh", "build/arm64/program", "an argument"},
                                        {"ARM64_RUN_SECONDS=1", "GALLIUM_DRIVER=llvmpipe"});
 
     EXPECT_FALSE(outcome.timed_out) << "the run outlived the launcher's bound";
@@ -1313,8 +1346,8 @@ esac
     }
 };
 
-// The release makes what the release fields of targets.txt give, in its
-// order: a row without one, or a row taken out, is not released.
+// The release makes what the targets' release fields give, in their order:
+// a row without one, or a target taken out, is not released.
 TEST_F(Release, MakesWhatTheTableGivesAReleaseFieldInItsOrder) {
     struct Made {
         std::string name;
@@ -1323,25 +1356,32 @@ TEST_F(Release, MakesWhatTheTableGivesAReleaseFieldInItsOrder) {
     };
     const std::vector<Made> every{{"linux", "release", {"app-0.1.0-Linux-x86_64.tar.gz"}},
                                   {"linux-arm64", "arm64", {"app-0.1.0-Linux-aarch64.tar.gz"}},
-                                  {"windows", "windows", {"app-0.1.0-win64.zip"}},
-                                  {"web", "web", {"app-0.1.0-web/", "app-0.1.0-web.zip"}}};
+                                  {"web", "web", {"app-0.1.0-web/", "app-0.1.0-web.zip"}},
+                                  {"windows", "windows", {"app-0.1.0-win64.zip"}}};
     struct Case {
         const char* name;
-        const char* dropped;     // the lines of targets.txt that begin with it go; none when empty
+        std::function<void(const fs::path& targets)> change;
         const char* unreleased;  // the release's name for the target that is not released; none when empty
     };
-    const std::string table = read_file((fs::path(SOURCE_DIR) / "targets.txt").string());
+    const fs::path targets = root() / "targets";
     for (const Case& table_case :
-         {Case{"every row", "", ""}, Case{"a row without its release field", "windows release ", "windows"},
-          Case{"a row taken out", "web ", "web"}}) {
+         {Case{"every row", [](const fs::path&) {}, ""},
+          Case{"a row without its release field",
+               [](const fs::path& targets) {
+                   std::string kept;
+                   for (const std::string& line : lines_of(read_file((targets / "windows" / "target.txt").string()))) {
+                       if (line.rfind("release ", 0) != 0) {
+                           kept += line + "\n";
+                       }
+                   }
+                   write_file(targets / "windows" / "target.txt", kept);
+               },
+               "windows"},
+          Case{"a target taken out", [](const fs::path& targets) { fs::remove_all(targets / "web"); }, "web"}}) {
         SCOPED_TRACE(table_case.name);
-        std::string kept;
-        for (const std::string& line : lines_of(table)) {
-            if (*table_case.dropped == '\0' || line.rfind(table_case.dropped, 0) != 0) {
-                kept += line + "\n";
-            }
-        }
-        write_file(root() / "targets.txt", kept);
+        fs::remove_all(targets);
+        fs::copy(fs::path(FIXTURE_DIR) / "targets", targets, fs::copy_options::recursive);
+        table_case.change(targets);
 
         const Outcome outcome = release({}, {"SOURCE_DATE_EPOCH=1700000000"});
 

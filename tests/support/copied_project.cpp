@@ -4,11 +4,11 @@ namespace gametest {
 
 void CopiedProject::SetUp() {
     std::filesystem::create_directories(source_);
-    for (const char* part : {"cmake", "source", "tests", "third_party"}) {
+    for (const char* part : {"cmake", "source", "targets", "tests", "third_party"}) {
         std::filesystem::copy(std::filesystem::path(PROJECT_SOURCE_DIR) / part, source_ / part,
                               std::filesystem::copy_options::recursive);
     }
-    for (const char* file : {"CMakeLists.txt", "CMakePresets.json", "targets.txt"}) {
+    for (const char* file : {"CMakeLists.txt", "CMakePresets.json"}) {
         std::filesystem::copy_file(std::filesystem::path(PROJECT_SOURCE_DIR) / file, source_ / file);
     }
 }

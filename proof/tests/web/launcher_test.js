@@ -1,4 +1,4 @@
-// The browser launcher's bound on a page (scripts/web/browser.js) catches a
+// The browser launcher's bound on a page (targets/web/scripts/browser.js) catches a
 // hang, never a slow page: a page whose every answer comes late, as on a
 // crowded machine, runs to its end past the bound, and one left waiting for
 // an answer is reported once it has shown no progress for the bound, with

@@ -1,4 +1,4 @@
-// What the page server (scripts/web/serve.js) answers, as a table of cases,
+// What the page server (targets/web/scripts/serve.js) answers, as a table of cases,
 // each against a server of its own on a small folder made for it.
 //
 // Usage: node serve_test.js --list   names the cases, one a line
@@ -12,7 +12,7 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 
-const servePath = path.join(__dirname, '../../../scripts/web/serve.js');
+const servePath = path.join(__dirname, '../../../targets/web/scripts/serve.js');
 const { serve, reloadPath } = require(servePath);
 
 // A page's folder, with a secret beside it that no request may reach.

@@ -1,0 +1,91 @@
+# What a Windows build adds to the program: one static .exe that needs
+# nothing beside it on a stock Windows, hardened for the PE loader, with the
+# game's icon and its name and version from project() in its resources, and
+# a .zip with it, the game's assets and the licences of what is linked into
+# it. raylib is built here for Windows, static, with its bundled GLFW.
+include_guard(GLOBAL)
+
+include(Icon)
+include(Licenses)
+include(ProjectHardening)
+include(Resources)
+
+set(RAYLIB_LIBRARY_TYPE STATIC)
+set(RAYLIB_USE_INSTALLED OFF)
+# What a static raylib and its bundled GLFW take from Windows.
+set(RAYLIB_SYSTEM_LIBRARIES opengl32 gdi32 winmm)
+
+# A console program, the default, opens a console window when started from
+# Explorer, as a program whose line is read there must. A game has no use for
+# it: as a GUI program, as raylib's own release builds are, it opens none.
+option(WINDOWS_GUI "Build the Windows program as a GUI program, which opens no console window" OFF)
+
+enable_language(RC)
+find_program(ICOTOOL_EXECUTABLE icotool)
+if(NOT ICOTOOL_EXECUTABLE)
+  message(FATAL_ERROR "The Windows build makes the program's icon with icotool, which is missing. Install it with: "
+                      "apt-get install --no-install-recommends icoutils\n(or run scripts/setup.sh --windows)")
+endif()
+
+# The forms of source/platform.hpp's functions for this target.
+set(PLATFORM_SOURCES
+  "${CMAKE_CURRENT_LIST_DIR}/platform_windows.cpp")
+
+# The program's resources: the game's icon, made from its image as one PNG
+# (which Windows reads from Vista on), and a version resource from project().
+function(windows_resources target)
+  set(directory "${CMAKE_CURRENT_BINARY_DIR}/windows-resources")
+  set(icon "${directory}/${target}.ico")
+  add_custom_command(OUTPUT "${icon}" COMMAND "${ICOTOOL_EXECUTABLE}" --create "--output=${icon}" "--raw=${GAME_ICON}"
+                     DEPENDS "${GAME_ICON}" VERBATIM)
+  # Four numbers of 16 bits each; those project() leaves out are 0.
+  set(version_numbers "")
+  foreach(part IN ITEMS MAJOR MINOR PATCH TWEAK)
+    set(number "${PROJECT_VERSION_${part}}")
+    if(number STREQUAL "")
+      set(number 0)
+    elseif(number GREATER 65535)
+      message(FATAL_ERROR "The version ${PROJECT_VERSION}, in project() in CMakeLists.txt, cannot be a Windows "
+                          "program's: each of its numbers must be at most 65535.")
+    endif()
+    list(APPEND version_numbers ${number})
+  endforeach()
+  list(JOIN version_numbers "," version_numbers)
+  set(program "${target}${CMAKE_EXECUTABLE_SUFFIX}")
+  set(script "${directory}/${target}.rc")
+  configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.rc.in" "${script}" @ONLY)
+  set_source_files_properties("${script}" PROPERTIES OBJECT_DEPENDS "${icon}")
+  target_sources(${target} PRIVATE "${script}")
+endfunction()
+
+function(make_platform_program target)
+  target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
+  windows_resources(${target})
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ${WINDOWS_GUI})
+  project_hardening(${target})
+  # PE has no RELRO; its counterparts are a relocatable image and data that cannot run.
+  # mingw-w64's stack protector is in libssp, which the driver links when it sees the flag.
+  # A release .exe without its symbol table is half the size.
+  target_link_options(${target} PRIVATE -static -fstack-protector-strong
+                      -Wl,--dynamicbase,--nxcompat,--high-entropy-va $<$<CONFIG:Release>:-s>)
+  install(TARGETS ${target} RUNTIME DESTINATION .)
+  ship_resources(${target} .)
+  # mingw-w64's C runtime and threads library are linked into the program: their notices travel with it.
+  ship_licenses(. mingw-w64=/usr/share/doc/mingw-w64-common/copyright)
+endfunction()
+
+set(CPACK_GENERATOR ZIP)
+include(CPack)
+
+# The wine prefix is made before the tests, whose output must be the
+# program's alone, and its desktop is held from before the first case to
+# after the last. Each build directory's suite has a wine prefix, and so a
+# desktop, of its own: suites of several clones or presets run at once.
+function(target_tests program)
+  set(desktop "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-desktop.sh")
+  set(desktop_pid "${CMAKE_BINARY_DIR}/wine-desktop.pid")
+  host_tests(${program}
+    SETUP "${desktop}" hold "${desktop_pid}" "${CMAKE_CROSSCOMPILING_EMULATOR}"
+    CLEANUP "${desktop}" release "${desktop_pid}"
+    ENVIRONMENT "RAYLIB_STARTER_WINE_PREFIX=${CMAKE_BINARY_DIR}/wine")
+endfunction()

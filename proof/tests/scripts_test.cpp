@@ -1014,7 +1014,7 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
              Case{"`scripts/test.sh gone`", "scripts/test.sh is given \"gone\", which is no preset"},
              Case{"`scripts/run.sh --gone`", "scripts/run.sh takes no option --gone"},
              Case{"`scripts/gone.sh`", "scripts/gone.sh is not there"},
-             Case{"`gone.sh`", "gone.sh is a script in neither scripts/ nor proof/"},
+             Case{"`gone.sh`", "gone.sh is a script in none of scripts/, targets/ and proof/"},
              Case{"`cmake -DGONE=ON`", "-DGONE is no option or cache variable"},
              Case{"`GONE_SECONDS=5 scripts/run.sh`",
                   "GONE_SECONDS is set for a command, but nothing in the tree reads it"},

@@ -22,10 +22,10 @@ proof/side-by-side.sh windows-ci
 # The cases that wait on a page or a window, on a machine crowded with CPU hogs.
 proof/crowded.sh
 # A raylib for OpenGL 2.1 passes the whole suite on a display that offers 2.1, in a build directory of its own.
-MESA_GL_VERSION_OVERRIDE=2.1 RAYLIB_STARTER_BUILD_SUFFIX=-gl21 scripts/test.sh ci -DRAYLIB_OPENGL_VERSION=2.1 "${only_this_build[@]}"
+MESA_GL_VERSION_OVERRIDE=2.1 scripts/test.sh ci --build-suffix -gl21 -DRAYLIB_OPENGL_VERSION=2.1 "${only_this_build[@]}"
 # The ci suite with Clang, in a build directory of its own.
 scripts/setup.sh clang
-CC=clang CXX=clang++ RAYLIB_STARTER_BUILD_SUFFIX=-clang scripts/test.sh ci "${only_this_build[@]}"
+CC=clang CXX=clang++ scripts/test.sh ci --build-suffix -clang "${only_this_build[@]}"
 proof/raylib-matrix.sh ../shared/third-party
 proof/memcheck.sh
 

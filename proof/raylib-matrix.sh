@@ -40,7 +40,7 @@ suite() {
 drm_build() {
     local name="$1" tree="$2" start=$SECONDS
     say "the DRM build from $name"
-    RAYLIB_STARTER_BUILD_SUFFIX="-raylib-$(basename "$tree")" scripts/build.sh drm-ci "-DRAYLIB_SOURCE_DIR=$tree"
+    scripts/build.sh --build-suffix "-raylib-$(basename "$tree")" drm-ci "-DRAYLIB_SOURCE_DIR=$tree"
     say "the DRM build from $name passed in $((SECONDS - start)) s"
 }
 # Linux with raylib 6.0 in each form, and with raylib 5.5.

@@ -20,7 +20,7 @@ suffixes=("" -beside)
 # project again as another form of it, which test nothing of two at once.
 variants=-DTESTS_BUILD_VARIANTS=OFF
 if ! scripts/build.sh "$preset" -DBUILD_TESTING=ON "$variants" >"$work/alone.log" 2>&1 ||
-    ! RAYLIB_STARTER_BUILD_SUFFIX=-beside scripts/build.sh "$preset" -DBUILD_TESTING=ON "$variants" >>"$work/alone.log" 2>&1; then
+    ! scripts/build.sh --build-suffix -beside "$preset" -DBUILD_TESTING=ON "$variants" >>"$work/alone.log" 2>&1; then
     tail -n 60 "$work/alone.log"
     say "a $preset build failed; the end of the log is above"
     exit 1

@@ -9,7 +9,9 @@
 # prints nothing. A file of the project dated ahead of the clock stops it
 # before the build.
 #
-# Usage: scripts/build.sh PRESET [-DNAME=VALUE...]
+# Usage: scripts/build.sh [--build-suffix SUFFIX] PRESET [-DNAME=VALUE...]
+# SUFFIX ends the build folder's name, build/<preset>SUFFIX, for a build of
+# the preset with other settings beside the preset's own.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -38,10 +40,17 @@ stop_at_files_ahead_of_the_clock() {
 }
 stop_at_files_ahead_of_the_clock
 
+suffix=""
+if [[ "${1:-}" == --build-suffix ]]; then
+    suffix="$2"
+    shift 2
+fi
 preset="$1"
 shift
-dir="build/$preset${RAYLIB_STARTER_BUILD_SUFFIX:-}"
+dir="build/$preset$suffix"
 lock_build_folder "$dir"
+# The presets name the build folder with it, for cmake's commands below.
+export RAYLIB_STARTER_BUILD_SUFFIX="$suffix"
 
 needs_configure() {
     [[ -f "$dir/build.ninja" && -f "$dir/CMakeCache.txt" ]] || return 0

@@ -10,8 +10,6 @@
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-# The editor reads the presets' own folders.
-unset RAYLIB_STARTER_BUILD_SUFFIX
 
 mapfile -t names < <(cmake --list-presets | sed -n 's/^  "\([^"]*\)".*/\1/p')
 if (($# > 1)) || [[ " ${names[*]} " != *" ${1:-dev} "* ]]; then

@@ -6,6 +6,8 @@
 # browsers, Chromium headless and Firefox in a window on the tests' X server. All of it goes to standard error, ending with ctest's summary.
 # --raylib PATH runs them against the raylib at PATH: a source tree, or the
 # prefix of an installed raylib; its build goes to build/<preset>-raylib-<name>.
+# --build-suffix SUFFIX builds in build/<preset>SUFFIX instead, for a suite
+# with other settings beside the preset's own.
 # Arguments of the form -DNAME=VALUE are passed on to the configure.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
@@ -21,18 +23,24 @@ test_presets() {
 usage() {
     local names
     mapfile -t names < <(test_presets)
-    echo "test: $1; use scripts/test.sh [PRESET | TARGET] [--raylib SOURCE_TREE_OR_PREFIX] [-DNAME=VALUE...]" \
+    echo "test: $1; use scripts/test.sh [PRESET | TARGET] [--raylib SOURCE_TREE_OR_PREFIX] [--build-suffix SUFFIX] [-DNAME=VALUE...]" \
         "${names[*]:+with PRESET one of: ${names[*]},} and TARGET one of: $(target_names | tr '\n' ' ' | sed 's/ $//')" >&2
     exit 2
 }
 preset=dev
 raylib=""
+suffix=""
 configure=()
 while (($# > 0)); do
     case "$1" in
     --raylib)
         (($# >= 2)) || usage "--raylib needs a path"
         raylib="$2"
+        shift 2
+        ;;
+    --build-suffix)
+        (($# >= 2)) || usage "--build-suffix needs a suffix"
+        suffix="$2"
         shift 2
         ;;
     -D*)
@@ -81,8 +89,7 @@ if [[ -n "$raylib" ]]; then
         configure+=("-DCMAKE_PREFIX_PATH=$prefix" -DRAYLIB_USE_INSTALLED=ON -DRAYLIB_SOURCE_DIR=)
     fi
     # A build directory of its own, named after the raylib, so that setups never share one.
-    RAYLIB_STARTER_BUILD_SUFFIX="-raylib-$(basename "$raylib")-$(echo "$raylib" | sha256sum | cut -c1-8)"
-    export RAYLIB_STARTER_BUILD_SUFFIX
+    suffix="${suffix:--raylib-$(basename "$raylib")-$(echo "$raylib" | sha256sum | cut -c1-8)}"
 fi
 
 # A cross build needs its own tools, which its target's row names.
@@ -98,13 +105,14 @@ else
 fi
 # The build and its tests, with nobody else's run in the folder meanwhile.
 source scripts/build-lock.sh
-dir="build/$preset${RAYLIB_STARTER_BUILD_SUFFIX:-}"
+dir="build/$preset$suffix"
 lock_build_folder "$dir"
-scripts/build.sh "$preset" -DBUILD_TESTING=ON "${configure[@]}"
+scripts/build.sh --build-suffix "$suffix" "$preset" -DBUILD_TESTING=ON "${configure[@]}"
 # A prefix without a usable raylib would quietly fall back to the pinned one.
 configure_log="$dir/configure.log"
 if [[ -n "$prefix" ]] && ! grep "^-- raylib: .*, installed, " "$configure_log" | grep -qF -- "$prefix/"; then
     echo "test: no shared raylib was found under $prefix (as a CMake package or by pkg-config)" >&2
     exit 1
 fi
-ctest --preset "$preset" >&2 9>&-
+# The presets name the build folder with the suffix.
+RAYLIB_STARTER_BUILD_SUFFIX="$suffix" ctest --preset "$preset" >&2 9>&-

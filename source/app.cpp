@@ -3,7 +3,7 @@
 // This is the place to start. A game or tool keeps its window open with a
 // frame loop just before CloseWindow() in main: include
 // "frame_loop.hpp" and call run_frame_loop, as that file shows, which works
-// the same on the desktop, under wine and in the browser.
+// the same on every target.
 //
 // Under the private Xvfb of scripts/run.sh nobody sees the window, so such a
 // loop runs until Ctrl+C. The tests close the window the way a window

@@ -1,5 +1,4 @@
-// A game's frame loop in the one form that runs on the desktop, under wine
-// and in the browser:
+// A game's frame loop in the one form that runs on every target:
 //
 //     run_frame_loop([] {
 //         BeginDrawing();
@@ -18,33 +17,17 @@
 // asked to close (its close button, or Esc) or the program is (Ctrl+C, or
 // SIGTERM), and returns, so CloseWindow comes next and the program's output
 // is still delivered; a second Ctrl+C ends the program at once. A browser
-// tab cannot be blocked, and raylib's WindowShouldClose there needs an
-// asynchronous build that Debian's Emscripten cannot make with the page's
-// exceptions: the browser calls the frame once a display refresh instead,
-// until the page is left, and the code after the loop never runs there.
+// tab cannot be blocked: the browser calls the frame once a display refresh
+// instead, until the page is left, and the code after the loop never runs
+// there. Each target's form is platform::run_frames.
 #pragma once
 
-#include "platform.hpp"
-#include "raylib.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-
 #include <utility>
-#endif
+
+#include "platform.hpp"
 
 template <typename Frame>
 void run_frame_loop(Frame frame) {
-#ifdef __EMSCRIPTEN__
-    // The page's for as long as it is open: never deleted.
-    auto* kept = new Frame(std::move(frame));
-    emscripten_set_main_loop_arg([](void* loop_frame) { (*static_cast<Frame*>(loop_frame))(); }, kept, 0, 1);
-#else
-    platform::keep_gamepad_library();
-    const platform::CloseRequests close_requests;
-    SetTargetFPS(60);
-    while (!WindowShouldClose() && !platform::CloseRequests::made()) {
-        frame();
-    }
-#endif
+    platform::run_frames({[](void* kept) { (*static_cast<Frame*>(kept))(); },
+                          [](void* kept) { delete static_cast<Frame*>(kept); }, new Frame(std::move(frame))});
 }

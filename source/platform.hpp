@@ -1,12 +1,12 @@
-// The few functions that differ between POSIX systems and Windows: the
-// standard streams, the gamepad library, the signals that ask a frame loop
-// to close, and a driver that did not load. The program's own directory is
-// taken before main, whichever main the game has (platform_linux.cpp,
-// platform_windows.cpp).
-// Their bodies are in platform_posix.cpp (Linux and the web),
-// platform_linux.cpp, platform_windows.cpp and platform_web.cpp, which each
-// target's cmake/platforms module adds to the program. This header includes
-// no system header of its own: Windows' headers define macros such as near,
+// The few functions that differ between the systems the targets run on: the
+// standard streams, the frame loop's driver, the gamepad library, the
+// requests to close, and a driver that did not load. The program's own
+// directory is taken before main, whichever main the game has.
+// Their bodies are in source/platform_*.cpp (posix: every POSIX system;
+// linux: Linux's own; desktop: a frame loop that blocks the main thread) and
+// in a target's own folder, which each target's module (targets/NAME/
+// target.cmake) adds to the program. This header includes no system header
+// of its own: a system's headers may define macros, such as Windows' near,
 // far, min, max and DrawText, which break raylib's headers in a game's files.
 #pragma once
 
@@ -39,11 +39,9 @@ bool no_standard_output();
 void lock_stream(std::FILE* stream);
 void unlock_stream(std::FILE* stream);
 
-// Windows: GLFW frees XInput as the window closes. Once a frame has polled
-// the gamepads, wine's XInput runs a thread of its own in the library, which
-// may still be running as the library is unmapped, and faults ("Unhandled
-// page fault"). A reference of the program's own keeps it mapped to the end.
-// Nothing to keep elsewhere.
+// Keeps the gamepad library mapped to the program's end, where a thread of
+// its own may still run in it as the window closes and unmaps it; nothing to
+// keep where it is not unmapped.
 void keep_gamepad_library();
 
 // Whether the OpenGL driver failed to load, as far as the process shows:
@@ -69,5 +67,18 @@ public:
 
     [[nodiscard]] static bool made();
 };
+
+// A frame loop's frame, which the loop owns: it calls the frame once a
+// frame, and deletes it once the loop is over.
+struct Frames {
+    void (*call)(void* frame);
+    void (*destroy)(void* frame);
+    void* frame;
+};
+
+// Runs a frame loop (frame_loop.hpp): until the window or the program is
+// asked to close, and returns; or, in a page, whose frames the browser
+// drives, for as long as the page is open, and never returns.
+void run_frames(Frames frames);
 
 }  // namespace platform

@@ -102,7 +102,8 @@ TEST(ShippedAssets, DeletedAssetLeavesThePagesData) {
                "cmake_minimum_required(VERSION 3.25)\nproject(game C)\n"
                "list(APPEND CMAKE_MODULE_PATH \"" PROJECT_SOURCE_DIR
                "/cmake\")\n"
-               "include(\"" PROJECT_SOURCE_DIR "/targets/web/target.cmake\")\nadd_executable(game main.c)\nweb_page(game)\n");
+               "include(\"" PROJECT_SOURCE_DIR
+               "/targets/web/target.cmake\")\nadd_executable(game main.c)\nweb_page(game)\n");
     write_file(game / "main.c", "int main(void) { return 0; }\n");
     write_file(game / "resources" / "kept.txt", "kept asset");
     write_file(game / "resources" / "gone.txt", "asset deleted before the second build");

@@ -493,7 +493,8 @@ http.get(process.argv[1] + '/.reload', (events) => {
                                  "node -e \"$PAGE\" \"$(sed -n 's|^serve: open \\(http://[^/]*\\)/.*|\\1|p' "
                                  "\"$ERR\")\" >\"$OUT\" &\n"
                                  "page=$!\n",
-                                 "kill -0 \"$page\"", 0});
+                                 "kill -0 \"$page\"",
+                                 0});
     }
     for (const Target& target : targets) {
         for (const Stop& stop : {Stop{"Ctrl-C", "kill -INT -- \"-$watch\"", 130},
@@ -622,9 +623,9 @@ TEST_F(Scripts, BuildShConfiguresAgainABuildOlderThanThePresets) {
         const char* name;
         const char* changed;  // the presets file changed since the build was configured; none when empty
     };
-    for (const Case& build_case : {Case{"the project's presets changed since", "CMakePresets.json"},
-                                   Case{"a target's presets changed since", "targets/web/presets.json"},
-                                   Case{"presets older", ""}}) {
+    for (const Case& build_case :
+         {Case{"the project's presets changed since", "CMakePresets.json"},
+          Case{"a target's presets changed since", "targets/web/presets.json"}, Case{"presets older", ""}}) {
         SCOPED_TRACE(build_case.name);
         write_file(root() / "build" / "dev" / "CMakeCache.txt", "BUILD_TESTING:BOOL=OFF\n");
         const auto now = fs::file_time_type::clock::now();
@@ -743,7 +744,8 @@ TEST_F(Scripts, TestShTakesATargetsNameAsRunShDoes) {
         } else {
             EXPECT_EQ(outcome.exit_code, 2);
             EXPECT_EQ(outcome.err,
-                      "test: the drm build has no suite on this machine (its row, targets/drm/target.txt, gives it no test preset); "
+                      "test: the drm build has no suite on this machine (its row, targets/drm/target.txt, gives it no "
+                      "test preset); "
                       "scripts/build.sh drm builds it\n");
             EXPECT_EQ(calls().find("dpkg-query"), std::string::npos) << "setup ran:\n" << calls();
         }
@@ -1360,24 +1362,24 @@ TEST_F(Release, MakesWhatTheTableGivesAReleaseFieldInItsOrder) {
                                   {"windows", "windows", {"app-0.1.0-win64.zip"}}};
     struct Case {
         const char* name;
-        std::function<void(const fs::path& targets)> change;
+        std::function<void(const fs::path& rows)> change;
         const char* unreleased;  // the release's name for the target that is not released; none when empty
     };
     const fs::path targets = root() / "targets";
     for (const Case& table_case :
          {Case{"every row", [](const fs::path&) {}, ""},
           Case{"a row without its release field",
-               [](const fs::path& targets) {
+               [](const fs::path& rows) {
                    std::string kept;
-                   for (const std::string& line : lines_of(read_file((targets / "windows" / "target.txt").string()))) {
+                   for (const std::string& line : lines_of(read_file((rows / "windows" / "target.txt").string()))) {
                        if (line.rfind("release ", 0) != 0) {
                            kept += line + "\n";
                        }
                    }
-                   write_file(targets / "windows" / "target.txt", kept);
+                   write_file(rows / "windows" / "target.txt", kept);
                },
                "windows"},
-          Case{"a target taken out", [](const fs::path& targets) { fs::remove_all(targets / "web"); }, "web"}}) {
+          Case{"a target taken out", [](const fs::path& rows) { fs::remove_all(rows / "web"); }, "web"}}) {
         SCOPED_TRACE(table_case.name);
         fs::remove_all(targets);
         fs::copy(fs::path(FIXTURE_DIR) / "targets", targets, fs::copy_options::recursive);

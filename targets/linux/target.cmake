@@ -14,7 +14,8 @@ include(Resources)
 # The forms of source/platform.hpp's functions for this target.
 set(PLATFORM_SOURCES
   "${PROJECT_SOURCE_DIR}/source/platform_posix.cpp"
-  "${PROJECT_SOURCE_DIR}/source/platform_linux.cpp")
+  "${PROJECT_SOURCE_DIR}/source/platform_linux.cpp"
+  "${PROJECT_SOURCE_DIR}/source/platform_desktop.cpp")
 
 # The desktop's menu entry for the program and its icon, where freedesktop.org
 # puts them: a tree unpacked into ~/.local, or installed into /usr/local, is

@@ -29,7 +29,8 @@ endif()
 
 # The forms of source/platform.hpp's functions for this target.
 set(PLATFORM_SOURCES
-  "${CMAKE_CURRENT_LIST_DIR}/platform_windows.cpp")
+  "${CMAKE_CURRENT_LIST_DIR}/platform_windows.cpp"
+  "${PROJECT_SOURCE_DIR}/source/platform_desktop.cpp")
 
 # The program's resources: the game's icon, made from its image as one PNG
 # (which Windows reads from Vista on), and a version resource from project().

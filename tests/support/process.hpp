@@ -38,8 +38,9 @@ private:
 };
 
 // What the request to close waits for, when the program has other windows
-// that a close would end it by, as wine's console window ends a console
-// program: a request before they are all there ends it with one never seen.
+// that a close would end it by, as a console window a launcher adds ends a
+// console program: a request before they are all there ends it with one
+// never seen.
 struct CloseOnce {
     int shown = 0;  // this many windows with a class are shown
 };

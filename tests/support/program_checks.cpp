@@ -36,10 +36,10 @@ void expect_ended_cleanly(const Outcome& outcome, int exit_code) {
 std::vector<TracedWindow> shown_windows(const TracedRun& traced) {
     std::vector<TracedWindow> shown;
     for (const TracedWindow& window : traced.top_level_windows) {
-        // The program's windows carry the class name that GLFW, or wine for a
-        // Windows program, gives each window it makes. Wine's own helpers carry
-        // none, such as the 1x1 window that wine 10 shows at 0,0 to hold the
-        // drawing area of a window that closes.
+        // The program's windows carry the class name that GLFW, or the
+        // launcher that runs another system's program here, gives each window
+        // it makes. A launcher's own helpers may carry none, such as a 1x1
+        // window at 0,0 that holds the drawing area of a window that closes.
         if (window.visible() && !window.wm_class.empty()) {
             shown.push_back(window);
         }

@@ -43,7 +43,7 @@ struct TracedWindow {
     int width = 0;
     int height = 0;
     // Where the program draws: the window itself, or its child window when
-    // the program draws the frame around it itself, as wine does.
+    // the program draws the frame around it itself, as a launcher may.
     int client_width = 0;
     int client_height = 0;
     std::string title;       // from WM_NAME

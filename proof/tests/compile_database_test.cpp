@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/copied_project.hpp"
+#include "copied_project.hpp"
 #include "support/process.hpp"
 
 namespace gametest {

@@ -38,6 +38,9 @@ class Unbuildable : public testing::TestWithParam<UnbuildableTree> {};
 
 TEST_P(Unbuildable, TreeStopsTheConfigureSayingWhy) {
     const UnbuildableTree& tree = GetParam();
+    if (tree.web && !std::filesystem::exists(std::filesystem::path(PROJECT_SOURCE_DIR) / "targets" / "web")) {
+        GTEST_SKIP() << "the project has no web target";
+    }
     const TempDirectory scratch;
     const std::filesystem::path source = scratch.path() / "raylib";
     write_file(source / "CMakeLists.txt", "cmake_minimum_required(VERSION 3.5)\nproject(raylib C)\n");

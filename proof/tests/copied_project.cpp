@@ -24,6 +24,10 @@ Outcome CopiedProject::configure(const std::vector<std::string>& options) const 
                       build_.string(),
                       "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
                       std::string("-DRAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR};
+    // The raylib the suite's build uses, where it is a source tree: a game may need its API.
+    if (*RAYLIB_SOURCE_DIR_OF_BUILD != '\0') {
+        launch.command.push_back(std::string("-DRAYLIB_SOURCE_DIR=") + RAYLIB_SOURCE_DIR_OF_BUILD);
+    }
     launch.command.insert(launch.command.end(), options.begin(), options.end());
     launch.own_bound = tool_bound;
     return run(launch);

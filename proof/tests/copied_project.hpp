@@ -1,5 +1,6 @@
-// A copy of the project to configure and build in a folder of its own, so
-// that the compile_commands.json link a configure makes is the copy's own.
+// A copy of the game's project (proof/ left out) to configure and build in a
+// folder of its own, so that the compile_commands.json link a configure
+// makes is the copy's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "process.hpp"
+#include "support/process.hpp"
 
 namespace gametest {
 

@@ -10,7 +10,7 @@
 #   --editor  a clangd that works with every build (Debian 12's default clangd 14 crashes)
 #   --watch   the file watcher of scripts/run.sh --watch
 #   --debuggers gdb, for scripts/gdb.sh, and valgrind, for scripts/valgrind.sh,
-#             with jq, which reads its preloads from CMakePresets.json, and
+#             with jq, which reads its preloads from the sanitize preset, and
 #             python3-xlib, with which it closes a window left open on a
 #             private Xvfb
 # and of any other Debian packages named.

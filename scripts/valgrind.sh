@@ -24,7 +24,7 @@ for tool in valgrind jq; do
         exit 1
     fi
 done
-preload="$(jq -er '.testPresets[] | select(.name == "sanitize") | .environment.LD_PRELOAD' "$here/../CMakePresets.json")"
+preload="$(jq -er '.testPresets[] | select(.name == "sanitize") | .environment.LD_PRELOAD' "$here/../targets/linux/presets.json")"
 memcheck=(env "LD_PRELOAD=$preload" valgrind --leak-check=full --error-exitcode=99 "$@")
 if [[ -n "${DISPLAY:-}" ]]; then
     exec "${memcheck[@]}"

@@ -3,7 +3,7 @@
 # (scripts/run.sh --valgrind builds the dev program and runs it so). A leak
 # or a memory error ends the run with status 99, after memcheck's report on
 # standard error; otherwise the status is the program's. It preloads what the
-# sanitize test preset preloads, read from CMakePresets.json: libraries that
+# sanitize test preset preloads, read from targets/linux/presets.json: libraries that
 # keep memory for the life of the process and, unloaded before the leak
 # check, would show it as lost with frames of ???. With no display the
 # program gets a private Xvfb, as scripts/gdb.sh gives, where nobody can close

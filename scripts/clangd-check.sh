@@ -44,7 +44,7 @@ newest_clangd() {
 clangd="${CLANGD:-$(newest_clangd)}"
 require_gnu_parallel clangd-check --editor
 # The arguments a line each, for the checks that parallel runs in shells of their own.
-clangd_arguments="$(grep -o '"--[^"]*"' .vscode/settings.json | tr -d '"')"
+clangd_arguments="$({ grep -o '"--[^"]*"' .vscode/settings.json || true; } | tr -d '"')"
 host="$(sed -n 's|^ *CompilationDatabase: *build/||p' .clangd)"
 
 if [[ -e compile_commands.json && ! -L compile_commands.json ]]; then
@@ -63,8 +63,8 @@ export clangd clangd_arguments user_config
 # EXPECTED, with the lines to try code actions in if given (default: all);
 # prints what it found and fails if that is anything.
 check_file() {
-    local preset="$1" file="$2" expected="$3" lines="${4:-}" arguments log found status=0
-    mapfile -t arguments <<<"$clangd_arguments"
+    local preset="$1" file="$2" expected="$3" lines="${4:-}" arguments=() log found status=0
+    [[ -z "$clangd_arguments" ]] || mapfile -t arguments <<<"$clangd_arguments"
     log="$(mktemp)"
     # Its exit status also counts code actions that clangd declines to
     # apply in the test framework's macros; diagnostics and crashes are what an editor shows.

@@ -26,9 +26,8 @@ done
 for name in "$@"; do
     for kept in $(target_names); do
         [[ " $* " != *" $kept "* ]] || continue
-        if grep -rqF "targets/$name/" "targets/$kept"; then
-            fail "$kept uses targets/$name/ ($(grep -rlF "targets/$name/" "targets/$kept" | head -n 1)):" \
-                "remove it too, or keep $name"
+        if [[ "$(target_field "$kept" toolchain)" == "$name" ]] || grep -rqF "targets/$name/" "targets/$kept"; then
+            fail "$kept builds with what targets/$name/ holds: remove it too, or keep $name"
         fi
     done
 done

@@ -988,6 +988,65 @@ TEST_F(Scripts, SetupForArm64NamesTheArchitectureItNeedsWithoutAddingIt) {
     }
 }
 
+// A target goes in one step: its folder, its presets file in the include
+// list and the lines of the pages and the editor's settings that name its
+// folder, and the docs check still passes; the target of this machine, a
+// target another one builds with, and a name that is no target are refused
+// before anything changes.
+TEST_F(Scripts, RemoveTargetTakesOutATargetInOneStepAndRefusesWhatOthersNeed) {
+    stand_in("cmake", "exec " CMAKE_PATH " \"$@\"\n");
+    add_tools({"mv"});
+    write_file(root() / "CMakeLists.txt", "project(app)\n");
+    const std::string readme =
+        "# A game\n\n| Target | Its page |\n| --- | --- |\n"
+        "| Web | [targets/web](targets/web/README.md) |\n"
+        "| Windows | [targets/windows](targets/windows/README.md) |\n\nThe rest.\n";
+    write_file(root() / "README.md", readme);
+    write_file(root() / "targets" / "web" / "README.md", "# Web\n");
+    write_file(root() / "targets" / "windows" / "README.md", "# Windows\n");
+    const std::string settings =
+        "{\n  \"clangd.arguments\": [\n    \"--query-driver=/a\", // targets/windows/\n"
+        "    \"--query-driver=/b\" // targets/web/\n  ]\n}\n";
+    write_file(root() / ".vscode" / "settings.json", settings);
+    const std::string presets = read_file((root() / "CMakePresets.json").string());
+    struct Refused {
+        std::vector<std::string> names;
+        const char* said;
+    };
+    for (const Refused& refused :
+         {Refused{{"linux"}, "remove-target: linux is this machine's own build"},
+          Refused{{"arm64"}, "remove-target: drm builds with what targets/arm64/ holds: remove it too, or keep arm64"},
+          Refused{{"web", "nothing"}, "remove-target: there is no target nothing: no targets/nothing/target.txt"}}) {
+        std::vector<std::string> command{"scripts/remove-target.sh"};
+        command.insert(command.end(), refused.names.begin(), refused.names.end());
+        const Outcome outcome = run_script(command);
+
+        EXPECT_EQ(outcome.exit_code, 2) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind(refused.said, 0), 0U) << outcome.err;
+        EXPECT_TRUE(fs::exists(root() / "targets" / "web" / "target.txt"));
+        EXPECT_EQ(read_file((root() / "README.md").string()), readme);
+        EXPECT_EQ(read_file((root() / "CMakePresets.json").string()), presets);
+    }
+
+    const Outcome outcome = run_script({"scripts/remove-target.sh", "web", "windows"});
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_FALSE(fs::exists(root() / "targets" / "web"));
+    EXPECT_FALSE(fs::exists(root() / "targets" / "windows"));
+    EXPECT_EQ(read_file((root() / "README.md").string()),
+              "# A game\n\n| Target | Its page |\n| --- | --- |\n\nThe rest.\n");
+    EXPECT_EQ(read_file((root() / ".vscode" / "settings.json").string()), "{\n  \"clangd.arguments\": [\n  ]\n}\n");
+    const std::string left = read_file((root() / "CMakePresets.json").string());
+    EXPECT_NE(left.find("\"targets/drm/presets.json\"\n  ]"), std::string::npos) << left;
+    EXPECT_EQ(left.find("targets/web/"), std::string::npos) << left;
+    Launch listed;
+    listed.command = {CMAKE_PATH, "-S", root().string(), "--list-presets=all"};
+    const Outcome presets_left = run(listed);
+    EXPECT_EQ(presets_left.exit_code, 0) << presets_left.err;
+    EXPECT_EQ(presets_left.out.find("web"), std::string::npos) << presets_left.out;
+    EXPECT_NE(presets_left.out.find("\"arm64-ci\""), std::string::npos) << presets_left.out;
+}
+
 // The docs check on a small tree: pages that name only what the tree has
 // pass, with proof/ there and with it deleted; each stale name fails the
 // check, which says the page, the line and what is stale.

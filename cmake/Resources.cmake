@@ -1,7 +1,7 @@
 # A game's assets, in resources/ at the top of the tree, go beside the
 # program, where it looks for them: copied into the build again whenever one
 # changes, and installed and packed with it. A web page has them preloaded
-# instead (see platforms/Web.cmake). An asset deleted or renamed in
+# instead (see targets/web/target.cmake). An asset deleted or renamed in
 # resources/ leaves the build and the install too.
 include_guard(GLOBAL)
 

@@ -42,7 +42,7 @@ say "the leak planted at app.cpp:$line was found, with its frame, and the run en
 git checkout --quiet source/app.cpp
 loop="$(sed -n '/^\/\/     run_frame_loop(/,/^\/\/     });$/s|^//     |        |p' source/frame_loop.hpp)"
 [[ -n "$loop" ]] || fail "found no frame loop in the comment of source/frame_loop.hpp"
-sed -i 's|^#include "platform.hpp"$|#include "frame_loop.hpp"\n&|' source/app.cpp
+sed -i 's|^#include "os.hpp"$|#include "frame_loop.hpp"\n&|' source/app.cpp
 awk -v loop="$loop" '/^ *CloseWindow\(\);$/ { print loop } { print }' source/app.cpp >"$work/app.cpp"
 mv "$work/app.cpp" source/app.cpp
 grep -q '^ *run_frame_loop(' source/app.cpp || fail "found no CloseWindow(); line to put the frame loop before in source/app.cpp"

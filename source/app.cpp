@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform.hpp"
+#include "os.hpp"
 #include "raylib.h"
 
 namespace {
@@ -43,17 +43,17 @@ int line_feed_error = 0;
 
 // Writes the line and its line feed as one unit.
 void write_console_line() {
-    if (platform::no_standard_output()) {
+    if (os::no_standard_output()) {
         return;
     }
-    platform::lock_stream(stdout);
+    os::lock_stream(stdout);
     if (std::fwrite(console_line.data(), 1, console_line.size(), stdout) != console_line.size()) {
         const int cause = errno;
-        platform::unlock_stream(stdout);
+        os::unlock_stream(stdout);
         throw std::runtime_error(std::string("Enforcement failed (") + std::strerror(cause) + ")");
     }
     line_feed_error = std::fputc('\n', stdout) == EOF ? errno : 0;
-    platform::unlock_stream(stdout);
+    os::unlock_stream(stdout);
 }
 
 // Flushes standard output once and returns the final exit status. A run
@@ -110,13 +110,13 @@ void log_to_standard_error(int level, const char* text, va_list args) {
     const bool level_unavailable = line.rfind(version_unavailable, 0) == 0;
     if (level_unavailable) {
         opengl_level_unavailable = line.substr(version_unavailable.size());
-        opengl_driver_missing = platform::opengl_driver_missing();
+        opengl_driver_missing = os::opengl_driver_missing();
     }
-    platform::lock_stream(stderr);
+    os::lock_stream(stderr);
     std::fputs(level_tag(level), stderr);
     std::fputs(line.c_str(), stderr);
     std::fputc('\n', stderr);
-    platform::unlock_stream(stderr);
+    os::unlock_stream(stderr);
     if (level == LOG_FATAL) {
         std::exit(finish_standard_output(EXIT_FAILURE));
     }
@@ -166,8 +166,8 @@ void end_without_window() {
 int main() {
     int status = EXIT_SUCCESS;
     try {
-        platform::hold_closed_standard_descriptors();
-        platform::use_binary_standard_streams();
+        os::hold_closed_standard_descriptors();
+        os::use_binary_standard_streams();
         SetTraceLogCallback(log_to_standard_error);
         InitWindow(window_width, window_height, window_title);
         write_console_line();

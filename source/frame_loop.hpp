@@ -19,15 +19,15 @@
 // is still delivered; a second Ctrl+C ends the program at once. A browser
 // tab cannot be blocked: the browser calls the frame once a display refresh
 // instead, until the page is left, and the code after the loop never runs
-// there. Each target's form is platform::run_frames.
+// there. Each target's form is os::run_frames.
 #pragma once
 
 #include <utility>
 
-#include "platform.hpp"
+#include "os.hpp"
 
 template <typename Frame>
 void run_frame_loop(Frame frame) {
-    platform::run_frames({[](void* kept) { (*static_cast<Frame*>(kept))(); },
-                          [](void* kept) { delete static_cast<Frame*>(kept); }, new Frame(std::move(frame))});
+    os::run_frames({[](void* kept) { (*static_cast<Frame*>(kept))(); },
+                    [](void* kept) { delete static_cast<Frame*>(kept); }, new Frame(std::move(frame))});
 }

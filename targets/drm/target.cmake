@@ -1,5 +1,5 @@
 # What a build for raylib's DRM platform adds: it is a Linux build
-# (platforms/Linux.cmake) whose raylib draws with EGL and OpenGL ES 2.0
+# (../linux/target.cmake) whose raylib draws with EGL and OpenGL ES 2.0
 # through the kernel's mode setting (libdrm, gbm), on a console with no
 # display server, and so with no GLFW.
 include_guard(GLOBAL)

@@ -11,11 +11,11 @@ include(Licenses)
 include(ProjectHardening)
 include(Resources)
 
-# The forms of source/platform.hpp's functions for this target.
-set(PLATFORM_SOURCES
-  "${PROJECT_SOURCE_DIR}/source/platform_posix.cpp"
-  "${PROJECT_SOURCE_DIR}/source/platform_linux.cpp"
-  "${PROJECT_SOURCE_DIR}/source/platform_desktop.cpp")
+# The forms of source/os.hpp's functions for this target.
+set(OS_SOURCES
+  "${PROJECT_SOURCE_DIR}/source/os_posix.cpp"
+  "${PROJECT_SOURCE_DIR}/source/os_linux.cpp"
+  "${PROJECT_SOURCE_DIR}/source/os_desktop.cpp")
 
 # The desktop's menu entry for the program and its icon, where freedesktop.org
 # puts them: a tree unpacked into ~/.local, or installed into /usr/local, is
@@ -41,8 +41,8 @@ Categories=Game;
   install(FILES "${GAME_ICON}" DESTINATION "share/icons/hicolor/${width}x${height}/apps" RENAME "${target}.png")
 endfunction()
 
-function(make_platform_program target)
-  target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
+function(make_target_program target)
+  target_sources(${target} PRIVATE ${OS_SOURCES})
   menu_entry(${target})
   project_hardening(${target})
   target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)

@@ -66,15 +66,15 @@ function(web_page target)
   endif()
 endfunction()
 
-# The forms of source/platform.hpp's functions for this target.
-set(PLATFORM_SOURCES
-  "${PROJECT_SOURCE_DIR}/source/platform_posix.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/platform_web.cpp")
+# The forms of source/os.hpp's functions for this target.
+set(OS_SOURCES
+  "${PROJECT_SOURCE_DIR}/source/os_posix.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/os_web.cpp")
 
 # A WebAssembly module runs in the browser's sandbox, which has no use for
 # the native hardening.
-function(make_platform_program target)
-  target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
+function(make_target_program target)
+  target_sources(${target} PRIVATE ${OS_SOURCES})
   web_page(${target})
   install(TARGETS ${target} RUNTIME DESTINATION bin)
   set(page_files js wasm)

@@ -27,10 +27,10 @@ if(NOT ICOTOOL_EXECUTABLE)
                       "apt-get install --no-install-recommends icoutils\n(or run scripts/setup.sh --windows)")
 endif()
 
-# The forms of source/platform.hpp's functions for this target.
-set(PLATFORM_SOURCES
-  "${CMAKE_CURRENT_LIST_DIR}/platform_windows.cpp"
-  "${PROJECT_SOURCE_DIR}/source/platform_desktop.cpp")
+# The forms of source/os.hpp's functions for this target.
+set(OS_SOURCES
+  "${CMAKE_CURRENT_LIST_DIR}/os_windows.cpp"
+  "${PROJECT_SOURCE_DIR}/source/os_desktop.cpp")
 
 # The program's resources: the game's icon, made from its image as one PNG
 # (which Windows reads from Vista on), and a version resource from project().
@@ -59,8 +59,8 @@ function(windows_resources target)
   target_sources(${target} PRIVATE "${script}")
 endfunction()
 
-function(make_platform_program target)
-  target_sources(${target} PRIVATE ${PLATFORM_SOURCES})
+function(make_target_program target)
+  target_sources(${target} PRIVATE ${OS_SOURCES})
   windows_resources(${target})
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ${WINDOWS_GUI})
   project_hardening(${target})

@@ -6,7 +6,7 @@
 // raylib, would declare raylib's types a second time.
 
 #include "frame_loop.hpp"
-#include "platform.hpp"
+#include "os.hpp"
 #include "raylib.h"
 #include "raymath.h"
 #include "rlgl.h"

@@ -1,4 +1,4 @@
-// An example of the game's own unit tests: platform::CloseRequests, which
+// An example of the game's own unit tests: os::CloseRequests, which
 // the frame loop keeps while it runs, takes a first Ctrl+C as a request to
 // close and lets a second end the process.
 
@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "platform.hpp"
+#include "os.hpp"
 
 namespace {
 
@@ -19,10 +19,10 @@ struct sigaction interrupt_action() {
 TEST(CloseRequests, TakeTheFirstInterruptAsARequestAndGiveTheSignalBack) {
     const struct sigaction before = interrupt_action();
     {
-        const platform::CloseRequests requests;
-        EXPECT_FALSE(platform::CloseRequests::made());
+        const os::CloseRequests requests;
+        EXPECT_FALSE(os::CloseRequests::made());
         std::raise(SIGINT);
-        EXPECT_TRUE(platform::CloseRequests::made());
+        EXPECT_TRUE(os::CloseRequests::made());
     }
     EXPECT_EQ(interrupt_action().sa_handler, before.sa_handler);
 }
@@ -31,7 +31,7 @@ TEST(CloseRequests, LetASecondInterruptEndTheProcess) {
     EXPECT_EXIT(
         {
             std::signal(SIGINT, SIG_DFL);
-            const platform::CloseRequests requests;
+            const os::CloseRequests requests;
             std::raise(SIGINT);
             std::raise(SIGINT);
         },

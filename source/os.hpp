@@ -2,7 +2,7 @@
 // standard streams, the frame loop's driver, the gamepad library, the
 // requests to close, and a driver that did not load. The program's own
 // directory is taken before main, whichever main the game has.
-// Their bodies are in source/platform_*.cpp (posix: every POSIX system;
+// Their bodies are in source/os_*.cpp (posix: every POSIX system;
 // linux: Linux's own; desktop: a frame loop that blocks the main thread) and
 // in a target's own folder, which each target's module (targets/NAME/
 // target.cmake) adds to the program. This header includes no system header
@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-namespace platform {
+namespace os {
 
 // POSIX: a standard descriptor that is closed at start would be handed to
 // the next file the process opens, which is raylib's display connection: our
@@ -81,4 +81,4 @@ struct Frames {
 // drives, for as long as the page is open, and never returns.
 void run_frames(Frames frames);
 
-}  // namespace platform
+}  // namespace os

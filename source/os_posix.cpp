@@ -1,4 +1,4 @@
-// The POSIX forms of platform.hpp's functions, for Linux and the web.
+// The POSIX forms of os.hpp's functions, for Linux and the web.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform.hpp"
+#include "os.hpp"
 
-namespace platform {
+namespace os {
 
 void hold_closed_standard_descriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -66,4 +66,4 @@ CloseRequests::~CloseRequests() {
 
 bool CloseRequests::made() { return close_requested != 0; }
 
-}  // namespace platform
+}  // namespace os

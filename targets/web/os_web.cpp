@@ -1,10 +1,10 @@
-// What a web page does in place of platform_linux.cpp and platform_windows.cpp.
+// What a web page does in place of os_linux.cpp and os_windows.cpp.
 
 #include <emscripten/emscripten.h>
 
-#include "platform.hpp"
+#include "os.hpp"
 
-namespace platform {
+namespace os {
 
 // The browser's WebGL says nothing of a driver that did not load.
 bool opengl_driver_missing() { return false; }
@@ -15,4 +15,4 @@ bool opengl_driver_missing() { return false; }
 // and the frame is the page's for as long as it is open, never deleted.
 void run_frames(Frames frames) { emscripten_set_main_loop_arg(frames.call, frames.frame, 0, 1); }
 
-}  // namespace platform
+}  // namespace os

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "platform.hpp"
+#include "os.hpp"
 #include "raylib.h"
 
-namespace platform {
+namespace os {
 
 void run_frames(Frames frames) {
     const std::unique_ptr<void, void (*)(void*)> frame(frames.frame, frames.destroy);
@@ -18,4 +18,4 @@ void run_frames(Frames frames) {
     }
 }
 
-}  // namespace platform
+}  // namespace os

@@ -1,4 +1,4 @@
-// The Windows forms of platform.hpp's functions.
+// The Windows forms of os.hpp's functions.
 
 #include <fcntl.h>
 #include <io.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform.hpp"
+#include "os.hpp"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool use_resources_beside_program() {
 
 }  // namespace
 
-namespace platform {
+namespace os {
 
 void hold_closed_standard_descriptors() {}
 
@@ -113,4 +113,4 @@ CloseRequests::~CloseRequests() { SetConsoleCtrlHandler(take_close_request, FALS
 
 bool CloseRequests::made() { return close_requested; }
 
-}  // namespace platform
+}  // namespace os

@@ -1,4 +1,4 @@
-// The Linux forms of platform.hpp's functions that the web does without.
+// The Linux forms of os.hpp's functions that the web does without.
 
 #include <limits.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform.hpp"
+#include "os.hpp"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool use_resources_beside_program() {
 
 }  // namespace
 
-namespace platform {
+namespace os {
 
 bool opengl_driver_missing() {
     std::ifstream maps("/proc/self/maps");
@@ -52,4 +52,4 @@ bool opengl_driver_missing() {
     return mesa;
 }
 
-}  // namespace platform
+}  // namespace os

@@ -5,8 +5,11 @@
 # RAYLIB_PINNED_TREE, the pinned source tree when that is the one built,
 # from the first of:
 #   1. a raylib source tree named in RAYLIB_SOURCE_DIR, built here;
-#   2. an installed raylib 2.5 or newer, found as a CMake package or by pkg-config;
-#   3. the pinned raylib source, fetched once into RAYLIB_CACHE_DIR and built here.
+#   2. where RAYLIB_VERSION, the project's choice, names another version than
+#      the pinned one's: that version's release tarball, fetched once into
+#      RAYLIB_CACHE_DIR and built here;
+#   3. an installed raylib 2.5 or newer, found as a CMake package or by pkg-config;
+#   4. the pinned raylib source, fetched once into RAYLIB_CACHE_DIR and built here.
 include_guard(GLOBAL)
 
 include(RaylibBuild)
@@ -15,6 +18,28 @@ include(RaylibFetch)
 
 set(RAYLIB_SOURCE_DIR "" CACHE PATH "A raylib source tree to build instead of any other raylib")
 option(RAYLIB_USE_INSTALLED "Use an installed raylib 2.5 or newer when one is found" ON)
+
+# The choice is a version with a row, MAJOR.MINOR; none is the pinned one's.
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" _raylib_default "${RAYLIB_PINNED_VERSION}")
+if(NOT DEFINED RAYLIB_VERSION)
+  set(RAYLIB_VERSION "${_raylib_default}")
+endif()
+set(_raylib_releases "")
+foreach(_raylib_row IN LISTS RAYLIB_SOURCE_VERSIONS)
+  string(REPLACE "." "_" _raylib_key "${_raylib_row}")
+  if(RAYLIB_${_raylib_key}_URL)
+    list(APPEND _raylib_releases "${_raylib_row}")
+  endif()
+endforeach()
+set(_raylib_release "")
+if(RAYLIB_VERSION IN_LIST _raylib_releases)
+  set(_raylib_release "${RAYLIB_VERSION}")
+elseif(NOT RAYLIB_VERSION STREQUAL _raylib_default)
+  list(JOIN _raylib_releases ", " _raylib_releases)
+  message(FATAL_ERROR "RAYLIB_VERSION, the raylib the project chooses in CMakeLists.txt, is \"${RAYLIB_VERSION}\"; "
+                      "choose ${_raylib_default}, the default, fetched with npm, or one of ${_raylib_releases}, "
+                      "fetched as raylib's release tarball (cmake/RaylibVersions.cmake has their rows).")
+endif()
 
 # Sets out_var to the shared raylib among the libraries, or to nothing: an
 # installed raylib counts only as a shared library.
@@ -35,6 +60,19 @@ if(RAYLIB_SOURCE_DIR)
   endif()
   # The tree is the user's and may change, so its build is checked every time.
   raylib_build_from_source("${RAYLIB_SOURCE_DIR}" TRUE "the source tree named in RAYLIB_SOURCE_DIR")
+  return()
+endif()
+
+if(_raylib_release)
+  raylib_release_source("${_raylib_release}" _raylib_tree _raylib_origin)
+  raylib_tree_version("${_raylib_tree}" _raylib_fetched)
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+" _raylib_fetched_line "${_raylib_fetched}")
+  if(NOT _raylib_fetched_line STREQUAL _raylib_release)
+    message(FATAL_ERROR "The source from ${_raylib_origin}, is raylib ${_raylib_fetched}, not the "
+                        "${_raylib_release} that RAYLIB_VERSION chooses in CMakeLists.txt: name a tarball of raylib "
+                        "${_raylib_release} in RAYLIB_URL and RAYLIB_SHA256, or choose ${_raylib_fetched_line}.")
+  endif()
+  raylib_build_from_source("${_raylib_tree}" FALSE "${_raylib_origin}")
   return()
 endif()
 

@@ -19,6 +19,11 @@ include(RaylibFetch)
 set(RAYLIB_SOURCE_DIR "" CACHE PATH "A raylib source tree to build instead of any other raylib")
 option(RAYLIB_USE_INSTALLED "Use an installed raylib 2.5 or newer when one is found" ON)
 
+# The arguments that choose this raylib again in another configure of the
+# project, such as those of its other forms that the suites build.
+set(RAYLIB_CHOICE_ARGS "-DRAYLIB_CACHE_DIR=${RAYLIB_CACHE_DIR}" "-DRAYLIB_SOURCE_DIR=${RAYLIB_SOURCE_DIR}"
+                       "-DRAYLIB_URL=${RAYLIB_URL}" "-DRAYLIB_SHA256=${RAYLIB_SHA256}")
+
 # The choice is a version with a row, MAJOR.MINOR; none is the pinned one's.
 string(REGEX MATCH "^[0-9]+\\.[0-9]+" _raylib_default "${RAYLIB_PINNED_VERSION}")
 if(NOT DEFINED RAYLIB_VERSION)

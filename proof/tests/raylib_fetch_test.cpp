@@ -707,7 +707,7 @@ TEST_F(CopiedProject, RaylibChosenInItsLineBuildsFromAMirror) {
 
     const Outcome configured =
         configure({"-DBUILD_TESTING=OFF", "-Dglfw3_DIR=" + glfw.string(),
-                   "-DRAYLIB_CACHE_DIR=" + (scratch_.path() / "cache").string(),
+                   "-DRAYLIB_SOURCE_DIR=", "-DRAYLIB_CACHE_DIR=" + (scratch_.path() / "cache").string(),
                    "-DRAYLIB_URL=file://" + tarball.path.string(), "-DRAYLIB_SHA256=" + tarball.sha256});
     ASSERT_EQ(configured.exit_code, 0) << configured.err;
     EXPECT_NE(configured.out.find("-- raylib: 5.5, built here as a shared library"), std::string::npos)

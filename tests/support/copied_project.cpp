@@ -2,6 +2,12 @@
 
 namespace gametest {
 
+std::vector<std::string> raylib_choice() {
+    return {std::string("-DRAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR,
+            std::string("-DRAYLIB_SOURCE_DIR=") + RAYLIB_SOURCE_DIR, std::string("-DRAYLIB_URL=") + RAYLIB_URL,
+            std::string("-DRAYLIB_SHA256=") + RAYLIB_SHA256};
+}
+
 void CopiedProject::SetUp() {
     std::filesystem::create_directories(source_);
     for (const char* part : {"cmake", "source", "tests", "third_party"}) {
@@ -15,16 +21,11 @@ void CopiedProject::SetUp() {
 
 Outcome CopiedProject::configure(const std::vector<std::string>& options) const {
     Launch launch;
-    launch.command = {CMAKE_PATH,
-                      "-G",
-                      CMAKE_GENERATOR_NAME,
-                      "-S",
-                      source_.string(),
-                      "-B",
-                      build_.string(),
-                      "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
-                      std::string("-DRAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR};
-    launch.command.insert(launch.command.end(), options.begin(), options.end());
+    launch.command = {CMAKE_PATH,       "-G", CMAKE_GENERATOR_NAME, "-S",
+                      source_.string(), "-B", build_.string(),      "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"};
+    for (const std::vector<std::string>& arguments : {raylib_choice(), options}) {
+        launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+    }
     launch.own_bound = tool_bound;
     return run(launch);
 }

@@ -12,11 +12,15 @@
 
 namespace gametest {
 
+// The configure arguments that choose the suite's own raylib again, for each
+// build of the project that a case makes.
+[[nodiscard]] std::vector<std::string> raylib_choice();
+
 class CopiedProject : public testing::Test {
 protected:
     void SetUp() override;
 
-    // The copy's configure, with the suite's generator and raylib cache and the options given.
+    // The copy's configure, with the suite's generator and raylib and the options given.
     [[nodiscard]] Outcome configure(const std::vector<std::string>& options) const;
     [[nodiscard]] Outcome build() const;
 

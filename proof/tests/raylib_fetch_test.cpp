@@ -561,9 +561,13 @@ std::string unreachable_url() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof(address);
-    bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    const bool bound = fd != -1 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    const int error = errno;
     close(fd);
+    if (!bound) {
+        throw std::system_error(error, std::generic_category(), "a port on the loopback");
+    }
     return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/raylib.tar.gz";
 }
 
@@ -600,8 +604,8 @@ std::string cache_entries(const std::filesystem::path& cache) {
     return entries;
 }
 
-enum class Address { Tarball, MissingFile, NoServer, CutShort };
-enum class Hash { Tarball, Wrong, None };
+enum class Address : std::uint8_t { Tarball, MissingFile, NoServer, CutShort };
+enum class Hash : std::uint8_t { Tarball, Wrong, None };
 
 struct ReleaseFailure : NamedRow<ReleaseFailure> {
     const char* version;

@@ -693,30 +693,44 @@ TEST(RaylibRelease, ASecondFetchUsesTheCacheWithoutFetching) {
     EXPECT_EQ(cache_entries(scratch.path() / "cache"), "raylib-5.5-" + tarball.sha256.substr(0, 12) + "\n");
 }
 
-// The project's one line chooses raylib 5.5, which a mirror on this machine
-// gives: the stand-in is what the configure says it builds, and builds.
-TEST_F(CopiedProject, RaylibChosenInItsLineBuildsFromAMirror) {
-    const std::filesystem::path lists = source_ / "CMakeLists.txt";
-    const std::string text = read_file(lists.string());
-    const std::string line = "\nset(RAYLIB_VERSION 3.5)\n";
-    ASSERT_NE(text.find(line), std::string::npos) << "no RAYLIB_VERSION line in " << lists;
-    write_file(lists, text.substr(0, text.find(line)) + "\nset(RAYLIB_VERSION 5.5)\n" +
-                          text.substr(text.find(line) + line.size()));
-    const Tarball tarball = stand_in_release(scratch_.path(), "5.5");
-    ASSERT_EQ(tarball.sha256.size(), 64U) << "no stand-in tarball";
-    // An installed GLFW older than raylib 5.5 takes, whatever this machine has.
-    const std::filesystem::path glfw = scratch_.path() / "glfw";
-    write_file(glfw / "glfw3Config.cmake", "");
-    write_file(glfw / "glfw3ConfigVersion.cmake", "set(PACKAGE_VERSION 3.3.0)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n");
+// A copy of the project whose line chooses a version, configured with a
+// stand-in release of another (or the same) version as its mirror.
+class ChosenInTheLine : public CopiedProject {
+protected:
+    Outcome configure_choosing(const std::string& chosen, const std::string& released) {
+        const std::filesystem::path lists = source_ / "CMakeLists.txt";
+        const std::string text = read_file(lists.string());
+        const std::string line = "\nset(RAYLIB_VERSION 3.5)\n";
+        const std::size_t at = text.find(line);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no RAYLIB_VERSION line in " << lists;
+            return {};
+        }
+        write_file(lists,
+                   text.substr(0, at) + "\nset(RAYLIB_VERSION " + chosen + ")\n" + text.substr(at + line.size()));
+        tarball_ = stand_in_release(scratch_.path(), released);
+        // An installed GLFW older than raylib 5.5 takes, whatever this machine has.
+        const std::filesystem::path glfw = scratch_.path() / "glfw";
+        write_file(glfw / "glfw3Config.cmake", "");
+        write_file(glfw / "glfw3ConfigVersion.cmake",
+                   "set(PACKAGE_VERSION 3.3.0)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n");
+        return configure({"-DBUILD_TESTING=OFF", "-Dglfw3_DIR=" + glfw.string(),
+                          "-DRAYLIB_SOURCE_DIR=", "-DRAYLIB_CACHE_DIR=" + (scratch_.path() / "cache").string(),
+                          "-DRAYLIB_URL=file://" + tarball_.path.string(), "-DRAYLIB_SHA256=" + tarball_.sha256});
+    }
 
-    const Outcome configured =
-        configure({"-DBUILD_TESTING=OFF", "-Dglfw3_DIR=" + glfw.string(),
-                   "-DRAYLIB_SOURCE_DIR=", "-DRAYLIB_CACHE_DIR=" + (scratch_.path() / "cache").string(),
-                   "-DRAYLIB_URL=file://" + tarball.path.string(), "-DRAYLIB_SHA256=" + tarball.sha256});
+    Tarball tarball_;
+};
+
+// The line chooses raylib 5.5, which a mirror on this machine gives: the
+// stand-in is what the configure says it builds, and builds.
+TEST_F(ChosenInTheLine, VersionBuildsFromAMirror) {
+    const Outcome configured = configure_choosing("5.5", "5.5");
+
     ASSERT_EQ(configured.exit_code, 0) << configured.err;
     EXPECT_NE(configured.out.find("-- raylib: 5.5, built here as a shared library"), std::string::npos)
         << configured.out;
-    EXPECT_NE(configured.out.find("from a tarball of raylib 5.5 with SHA-256 " + tarball.sha256.substr(0, 12)),
+    EXPECT_NE(configured.out.find("from a tarball of raylib 5.5 with SHA-256 " + tarball_.sha256.substr(0, 12)),
               std::string::npos)
         << configured.out;
     Launch build;
@@ -727,6 +741,31 @@ TEST_F(CopiedProject, RaylibChosenInItsLineBuildsFromAMirror) {
     EXPECT_EQ(built.exit_code, 0) << built.out << built.err;
     EXPECT_TRUE(std::filesystem::exists(build_ / "_deps/raylib/install/lib/libraylib.so")) << built.out;
 }
+
+struct RefusedLine : NamedRow<RefusedLine> {
+    const char* chosen;    // the line's version
+    const char* released;  // the version the mirror's tarball holds
+    const char* reason;    // what the configure must say
+};
+
+class RefusedInTheLine : public ChosenInTheLine, public testing::WithParamInterface<RefusedLine> {};
+
+TEST_P(RefusedInTheLine, StopsTheConfigureSayingWhy) {
+    const RefusedLine& line = GetParam();
+
+    const Outcome configured = configure_choosing(line.chosen, line.released);
+
+    EXPECT_NE(configured.exit_code, 0) << "the configure went on";
+    EXPECT_NE(unwrapped(configured.err).find(line.reason), std::string::npos) << "no \"" << line.reason << "\" in:\n"
+                                                                              << configured.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedInTheLine,
+    testing::Values(RefusedLine{{"NoSuchVersion"}, "4.0", "4.0", "is \"4.0\"; choose 3.5, the default"},
+                    RefusedLine{
+                        {"TarballOfAnother"}, "5.5", "6.0", "is raylib 6.0, not the 5.5 that RAYLIB_VERSION chooses"}),
+    testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace gametest

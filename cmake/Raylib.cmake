@@ -5,10 +5,12 @@
 # RAYLIB_PINNED_TREE, the pinned source tree when that is the one built,
 # from the first of:
 #   1. a raylib source tree named in RAYLIB_SOURCE_DIR, built here;
-#   2. where RAYLIB_VERSION, the project's choice, names another version than
+#   2. an installed raylib 2.5 or newer, found as a CMake package or by
+#      pkg-config, of the version RAYLIB_VERSION chooses where that is not the
+#      default;
+#   3. where RAYLIB_VERSION, the project's choice, names another version than
 #      the pinned one's: that version's release tarball, fetched once into
 #      RAYLIB_CACHE_DIR and built here;
-#   3. an installed raylib 2.5 or newer, found as a CMake package or by pkg-config;
 #   4. the pinned raylib source, fetched once into RAYLIB_CACHE_DIR and built here.
 include_guard(GLOBAL)
 
@@ -58,6 +60,18 @@ function(_raylib_shared_library libraries out_var)
   endforeach()
 endfunction()
 
+# Sets out_var to whether an installed raylib of the version is one to use:
+# with the default choice, any (2.5 or newer, as asked); with another, one of
+# the chosen MAJOR.MINOR.
+function(_raylib_installed_fits version out_var)
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+" major_minor "${version}")
+  if(NOT _raylib_release OR major_minor STREQUAL _raylib_release)
+    set(${out_var} TRUE PARENT_SCOPE)
+  else()
+    set(${out_var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 if(RAYLIB_SOURCE_DIR)
   if(NOT EXISTS "${RAYLIB_SOURCE_DIR}/CMakeLists.txt" OR NOT EXISTS "${RAYLIB_SOURCE_DIR}/src/raylib.h")
     message(FATAL_ERROR "RAYLIB_SOURCE_DIR is ${RAYLIB_SOURCE_DIR}, which is not a raylib source tree "
@@ -68,22 +82,10 @@ if(RAYLIB_SOURCE_DIR)
   return()
 endif()
 
-if(_raylib_release)
-  raylib_release_source("${_raylib_release}" _raylib_tree _raylib_origin)
-  raylib_tree_version("${_raylib_tree}" _raylib_fetched)
-  string(REGEX MATCH "^[0-9]+\\.[0-9]+" _raylib_fetched_line "${_raylib_fetched}")
-  if(NOT _raylib_fetched_line STREQUAL _raylib_release)
-    message(FATAL_ERROR "The source from ${_raylib_origin}, is raylib ${_raylib_fetched}, not the "
-                        "${_raylib_release} that RAYLIB_VERSION chooses in CMakeLists.txt: name a tarball of raylib "
-                        "${_raylib_release} in RAYLIB_URL and RAYLIB_SHA256, or choose ${_raylib_fetched_line}.")
-  endif()
-  raylib_build_from_source("${_raylib_tree}" FALSE "${_raylib_origin}")
-  return()
-endif()
-
 if(RAYLIB_USE_INSTALLED)
   find_package(raylib 2.5 CONFIG QUIET)
-  if(raylib_FOUND AND TARGET raylib)
+  _raylib_installed_fits("${raylib_VERSION}" _raylib_fits)
+  if(raylib_FOUND AND TARGET raylib AND _raylib_fits)
     get_target_property(_raylib_location raylib LOCATION)
     _raylib_shared_library("${_raylib_location}" RAYLIB_LIBRARY_FILE)
     # The package names the versioned file; the link name beside it leads through the
@@ -110,7 +112,8 @@ if(RAYLIB_USE_INSTALLED)
   if(PKG_CONFIG_FOUND)
     pkg_check_modules(RAYLIB_PC QUIET IMPORTED_TARGET GLOBAL "raylib>=2.5")
     _raylib_shared_library("${RAYLIB_PC_LINK_LIBRARIES}" RAYLIB_LIBRARY_FILE)
-    if(RAYLIB_PC_FOUND AND RAYLIB_LIBRARY_FILE)
+    _raylib_installed_fits("${RAYLIB_PC_VERSION}" _raylib_fits)
+    if(RAYLIB_PC_FOUND AND RAYLIB_LIBRARY_FILE AND _raylib_fits)
       raylib_complete_definitions(PkgConfig::RAYLIB_PC "${RAYLIB_LIBRARY_FILE}")
       add_library(raylib::raylib ALIAS PkgConfig::RAYLIB_PC)
       set(RAYLIB_VERSION "${RAYLIB_PC_VERSION}")
@@ -119,6 +122,19 @@ if(RAYLIB_USE_INSTALLED)
       return()
     endif()
   endif()
+endif()
+
+if(_raylib_release)
+  raylib_release_source("${_raylib_release}" _raylib_tree _raylib_origin)
+  raylib_tree_version("${_raylib_tree}" _raylib_fetched)
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+" _raylib_fetched_line "${_raylib_fetched}")
+  if(NOT _raylib_fetched_line STREQUAL _raylib_release)
+    message(FATAL_ERROR "The source from ${_raylib_origin}, is raylib ${_raylib_fetched}, not the "
+                        "${_raylib_release} that RAYLIB_VERSION chooses in CMakeLists.txt: name a tarball of raylib "
+                        "${_raylib_release} in RAYLIB_URL and RAYLIB_SHA256, or choose ${_raylib_fetched_line}.")
+  endif()
+  raylib_build_from_source("${_raylib_tree}" FALSE "${_raylib_origin}")
+  return()
 endif()
 
 raylib_pinned_source(RAYLIB_PINNED_TREE)

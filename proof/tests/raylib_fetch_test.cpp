@@ -697,7 +697,8 @@ TEST(RaylibRelease, ASecondFetchUsesTheCacheWithoutFetching) {
 // stand-in release of another (or the same) version as its mirror.
 class ChosenInTheLine : public CopiedProject {
 protected:
-    Outcome configure_choosing(const std::string& chosen, const std::string& released) {
+    Outcome configure_choosing(const std::string& chosen, const std::string& released,
+                               const std::vector<std::string>& options = {}) {
         const std::filesystem::path lists = source_ / "CMakeLists.txt";
         const std::string text = read_file(lists.string());
         const std::string line = "\nset(RAYLIB_VERSION 3.5)\n";
@@ -714,18 +715,33 @@ protected:
         write_file(glfw / "glfw3Config.cmake", "");
         write_file(glfw / "glfw3ConfigVersion.cmake",
                    "set(PACKAGE_VERSION 3.3.0)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n");
-        return configure({"-DBUILD_TESTING=OFF", "-Dglfw3_DIR=" + glfw.string(),
-                          "-DRAYLIB_SOURCE_DIR=", "-DRAYLIB_CACHE_DIR=" + (scratch_.path() / "cache").string(),
-                          "-DRAYLIB_URL=file://" + tarball_.path.string(), "-DRAYLIB_SHA256=" + tarball_.sha256});
+        std::vector<std::string> arguments{"-DBUILD_TESTING=OFF",
+                                           "-Dglfw3_DIR=" + glfw.string(),
+                                           "-DRAYLIB_SOURCE_DIR=",
+                                           "-DRAYLIB_USE_INSTALLED=ON",
+                                           "-DRAYLIB_CACHE_DIR=" + (scratch_.path() / "cache").string(),
+                                           "-DRAYLIB_URL=file://" + tarball_.path.string(),
+                                           "-DRAYLIB_SHA256=" + tarball_.sha256};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return configure(arguments);
     }
 
     Tarball tarball_;
 };
 
 // The line chooses raylib 5.5, which a mirror on this machine gives: the
-// stand-in is what the configure says it builds, and builds.
-TEST_F(ChosenInTheLine, VersionBuildsFromAMirror) {
-    const Outcome configured = configure_choosing("5.5", "5.5");
+// stand-in is what the configure says it builds, and builds. An installed
+// raylib of another version is passed over.
+TEST_F(ChosenInTheLine, VersionBuildsFromAMirrorOverAnInstalledRaylibOfAnother) {
+    const std::filesystem::path installed = scratch_.path() / "installed";
+    write_file(installed / "libraylib.so", "");
+    write_file(installed / "raylib-config.cmake",
+               "add_library(raylib SHARED IMPORTED)\nset_target_properties(raylib PROPERTIES IMPORTED_LOCATION "
+               "\"${CMAKE_CURRENT_LIST_DIR}/libraylib.so\")\n");
+    write_file(installed / "raylib-config-version.cmake",
+               "set(PACKAGE_VERSION 6.0.0)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n");
+
+    const Outcome configured = configure_choosing("5.5", "5.5", {"-Draylib_DIR=" + installed.string()});
 
     ASSERT_EQ(configured.exit_code, 0) << configured.err;
     EXPECT_NE(configured.out.find("-- raylib: 5.5, built here as a shared library"), std::string::npos)

@@ -1,6 +1,7 @@
 # Provides raylib::raylib, a shared raylib with the platform and graphics
 # definitions raylib publishes (cmake/RaylibDefinitions.cmake),
-# RAYLIB_LIBRARY_FILE, its library file, RAYLIB_VERSION, its version,
+# RAYLIB_LIBRARY_FILE, its library file, RAYLIB_VERSION, its version (read
+# first as the version the project chooses, in CMakeLists.txt),
 # RAYLIB_OPENGL_VERSION, the level it was built for where that is known, and
 # RAYLIB_PINNED_TREE, the pinned source tree when that is the one built,
 # from the first of:
@@ -26,7 +27,8 @@ option(RAYLIB_USE_INSTALLED "Use an installed raylib 2.5 or newer when one is fo
 set(RAYLIB_CHOICE_ARGS "-DRAYLIB_CACHE_DIR=${RAYLIB_CACHE_DIR}" "-DRAYLIB_SOURCE_DIR=${RAYLIB_SOURCE_DIR}"
                        "-DRAYLIB_URL=${RAYLIB_URL}" "-DRAYLIB_SHA256=${RAYLIB_SHA256}")
 
-# The choice is a version with a row, MAJOR.MINOR; none is the pinned one's.
+# The choice is the MAJOR.MINOR of a version with a row; a project that makes
+# none gets the pinned one.
 string(REGEX MATCH "^[0-9]+\\.[0-9]+" _raylib_default "${RAYLIB_PINNED_VERSION}")
 if(NOT DEFINED RAYLIB_VERSION)
   set(RAYLIB_VERSION "${_raylib_default}")

@@ -48,8 +48,8 @@ function(_raylib_fetch_failed staging)
     file(REMOVE_RECURSE "${staging}")
   endif()
   list(JOIN ARGN "" text)
-  message(FATAL_ERROR "${text}\nAlternatives: name a raylib source tree with -DRAYLIB_SOURCE_DIR=<path>, or, "
-                      "with the default raylib, install raylib 2.5 or newer.")
+  message(FATAL_ERROR "${text}\nAlternatives: install raylib 2.5 or newer (of the version RAYLIB_VERSION chooses, "
+                      "where that is not the default), or name a raylib source tree with -DRAYLIB_SOURCE_DIR=<path>.")
 endfunction()
 
 # The list of the tree's files with their SHA-256, inside the tree: a tree

@@ -701,14 +701,13 @@ protected:
                                const std::vector<std::string>& options = {}) {
         const std::filesystem::path lists = source_ / "CMakeLists.txt";
         const std::string text = read_file(lists.string());
-        const std::string line = "\nset(RAYLIB_VERSION 3.5)\n";
-        const std::size_t at = text.find(line);
-        if (at == std::string::npos) {
+        const std::regex line(R"(\nset\(RAYLIB_VERSION [^)\n]*\)\n)");
+        if (!std::regex_search(text, line)) {
             ADD_FAILURE() << "no RAYLIB_VERSION line in " << lists;
             return {};
         }
-        write_file(lists,
-                   text.substr(0, at) + "\nset(RAYLIB_VERSION " + chosen + ")\n" + text.substr(at + line.size()));
+        write_file(lists, std::regex_replace(text, line, "\nset(RAYLIB_VERSION " + chosen + ")\n",
+                                             std::regex_constants::format_first_only));
         tarball_ = stand_in_release(scratch_.path(), released);
         // An installed GLFW older than raylib 5.5 takes, whatever this machine has.
         const std::filesystem::path glfw = scratch_.path() / "glfw";

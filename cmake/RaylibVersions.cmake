@@ -18,7 +18,8 @@ include_guard(GLOBAL)
 set(RAYLIB_SOURCE_VERSIONS "")
 
 function(_raylib_version_row version)
-  cmake_parse_arguments(PARSE_ARGV 1 row "" "LIBRARY;EXTERNAL_GLFW;BUNDLED_GLFW;URL;SHA256" "OPENGL;PLATFORMS;WEB_GLFW_CALLS")
+  cmake_parse_arguments(PARSE_ARGV 1 row "" "LIBRARY;EXTERNAL_GLFW;BUNDLED_GLFW;URL;SHA256"
+                        "OPENGL;PLATFORMS;WEB_GLFW_CALLS")
   string(REPLACE "." "_" key "${version}")
   foreach(column LIBRARY OPENGL EXTERNAL_GLFW BUNDLED_GLFW PLATFORMS WEB_GLFW_CALLS URL SHA256)
     set(RAYLIB_${key}_${column} "${row_${column}}" PARENT_SCOPE)

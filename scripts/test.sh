@@ -104,7 +104,9 @@ scripts/build.sh "$preset" -DBUILD_TESTING=ON "${configure[@]}"
 # A prefix without a usable raylib would quietly fall back to the pinned one.
 configure_log="$dir/configure.log"
 if [[ -n "$prefix" ]] && ! grep "^-- raylib: .*, installed, " "$configure_log" | grep -qF -- "$prefix/"; then
-    echo "test: no shared raylib was found under $prefix (as a CMake package or by pkg-config)" >&2
+    echo "test: no shared raylib was found under $prefix (as a CMake package or by pkg-config) of a version" \
+        "the project takes: 2.5 or newer, or the one RAYLIB_VERSION in CMakeLists.txt chooses where that is not" \
+        "the default" >&2
     exit 1
 fi
 ctest --preset "$preset" >&2 9>&-

@@ -31,6 +31,7 @@ function(host_tests program)
       "-DGAME_ICON=${GAME_ICON}"
       "-DGAME_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}"
       -DTESTS_BUILD_VARIANTS=${TESTS_BUILD_VARIANTS}
+      ${RAYLIB_CHOICE_ARGS}
     # Cache entries keep lists and commands with arguments in one piece.
     CMAKE_CACHE_ARGS
       "-DGAME_LAUNCHER:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}"

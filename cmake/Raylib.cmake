@@ -1,12 +1,18 @@
 # Provides raylib::raylib, a shared raylib with the platform and graphics
 # definitions raylib publishes (cmake/RaylibDefinitions.cmake),
-# RAYLIB_LIBRARY_FILE, its library file, RAYLIB_VERSION, its version,
+# RAYLIB_LIBRARY_FILE, its library file, RAYLIB_VERSION, its version (read
+# first as the version the project chooses, in CMakeLists.txt),
 # RAYLIB_OPENGL_VERSION, the level it was built for where that is known, and
 # RAYLIB_PINNED_TREE, the pinned source tree when that is the one built,
 # from the first of:
 #   1. a raylib source tree named in RAYLIB_SOURCE_DIR, built here;
-#   2. an installed raylib 2.5 or newer, found as a CMake package or by pkg-config;
-#   3. the pinned raylib source, fetched once into RAYLIB_CACHE_DIR and built here.
+#   2. an installed raylib 2.5 or newer, found as a CMake package or by
+#      pkg-config, of the version RAYLIB_VERSION chooses where that is not the
+#      default;
+#   3. where RAYLIB_VERSION, the project's choice, names another version than
+#      the pinned one's: that version's release tarball, fetched once into
+#      RAYLIB_CACHE_DIR and built here;
+#   4. the pinned raylib source, fetched once into RAYLIB_CACHE_DIR and built here.
 include_guard(GLOBAL)
 
 include(RaylibBuild)
@@ -15,6 +21,34 @@ include(RaylibFetch)
 
 set(RAYLIB_SOURCE_DIR "" CACHE PATH "A raylib source tree to build instead of any other raylib")
 option(RAYLIB_USE_INSTALLED "Use an installed raylib 2.5 or newer when one is found" ON)
+
+# The arguments that choose this raylib again in another configure of the
+# project, such as those of its other forms that the suites build.
+set(RAYLIB_CHOICE_ARGS "-DRAYLIB_CACHE_DIR=${RAYLIB_CACHE_DIR}" "-DRAYLIB_SOURCE_DIR=${RAYLIB_SOURCE_DIR}"
+                       "-DRAYLIB_URL=${RAYLIB_URL}" "-DRAYLIB_SHA256=${RAYLIB_SHA256}")
+
+# The choice is the MAJOR.MINOR of a version with a row; a project that makes
+# none gets the pinned one.
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" _raylib_default "${RAYLIB_PINNED_VERSION}")
+if(NOT DEFINED RAYLIB_VERSION)
+  set(RAYLIB_VERSION "${_raylib_default}")
+endif()
+set(_raylib_releases "")
+foreach(_raylib_row IN LISTS RAYLIB_SOURCE_VERSIONS)
+  string(REPLACE "." "_" _raylib_key "${_raylib_row}")
+  if(RAYLIB_${_raylib_key}_URL)
+    list(APPEND _raylib_releases "${_raylib_row}")
+  endif()
+endforeach()
+set(_raylib_release "")
+if(RAYLIB_VERSION IN_LIST _raylib_releases)
+  set(_raylib_release "${RAYLIB_VERSION}")
+elseif(NOT RAYLIB_VERSION STREQUAL _raylib_default)
+  list(JOIN _raylib_releases ", " _raylib_releases)
+  message(FATAL_ERROR "RAYLIB_VERSION, the raylib the project chooses in CMakeLists.txt, is \"${RAYLIB_VERSION}\"; "
+                      "choose ${_raylib_default}, the default, fetched with npm, or one of ${_raylib_releases}, "
+                      "fetched as raylib's release tarball (cmake/RaylibVersions.cmake has their rows).")
+endif()
 
 # Sets out_var to the shared raylib among the libraries, or to nothing: an
 # installed raylib counts only as a shared library.
@@ -26,6 +60,18 @@ function(_raylib_shared_library libraries out_var)
       return()
     endif()
   endforeach()
+endfunction()
+
+# Sets out_var to whether an installed raylib of the version is one to use:
+# with the default choice, any (2.5 or newer, as asked); with another, one of
+# the chosen MAJOR.MINOR.
+function(_raylib_installed_fits version out_var)
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+" major_minor "${version}")
+  if(NOT _raylib_release OR major_minor STREQUAL _raylib_release)
+    set(${out_var} TRUE PARENT_SCOPE)
+  else()
+    set(${out_var} FALSE PARENT_SCOPE)
+  endif()
 endfunction()
 
 if(RAYLIB_SOURCE_DIR)
@@ -40,7 +86,8 @@ endif()
 
 if(RAYLIB_USE_INSTALLED)
   find_package(raylib 2.5 CONFIG QUIET)
-  if(raylib_FOUND AND TARGET raylib)
+  _raylib_installed_fits("${raylib_VERSION}" _raylib_fits)
+  if(raylib_FOUND AND TARGET raylib AND _raylib_fits)
     get_target_property(_raylib_location raylib LOCATION)
     _raylib_shared_library("${_raylib_location}" RAYLIB_LIBRARY_FILE)
     # The package names the versioned file; the link name beside it leads through the
@@ -67,7 +114,8 @@ if(RAYLIB_USE_INSTALLED)
   if(PKG_CONFIG_FOUND)
     pkg_check_modules(RAYLIB_PC QUIET IMPORTED_TARGET GLOBAL "raylib>=2.5")
     _raylib_shared_library("${RAYLIB_PC_LINK_LIBRARIES}" RAYLIB_LIBRARY_FILE)
-    if(RAYLIB_PC_FOUND AND RAYLIB_LIBRARY_FILE)
+    _raylib_installed_fits("${RAYLIB_PC_VERSION}" _raylib_fits)
+    if(RAYLIB_PC_FOUND AND RAYLIB_LIBRARY_FILE AND _raylib_fits)
       raylib_complete_definitions(PkgConfig::RAYLIB_PC "${RAYLIB_LIBRARY_FILE}")
       add_library(raylib::raylib ALIAS PkgConfig::RAYLIB_PC)
       set(RAYLIB_VERSION "${RAYLIB_PC_VERSION}")
@@ -76,6 +124,19 @@ if(RAYLIB_USE_INSTALLED)
       return()
     endif()
   endif()
+endif()
+
+if(_raylib_release)
+  raylib_release_source("${_raylib_release}" _raylib_tree _raylib_origin)
+  raylib_tree_version("${_raylib_tree}" _raylib_fetched)
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+" _raylib_fetched_line "${_raylib_fetched}")
+  if(NOT _raylib_fetched_line STREQUAL _raylib_release)
+    message(FATAL_ERROR "The source from ${_raylib_origin}, is raylib ${_raylib_fetched}, not the "
+                        "${_raylib_release} that RAYLIB_VERSION chooses in CMakeLists.txt: name a tarball of raylib "
+                        "${_raylib_release} in RAYLIB_URL and RAYLIB_SHA256, or choose ${_raylib_fetched_line}.")
+  endif()
+  raylib_build_from_source("${_raylib_tree}" FALSE "${_raylib_origin}")
+  return()
 endif()
 
 raylib_pinned_source(RAYLIB_PINNED_TREE)

@@ -1,7 +1,7 @@
 # Builds raylib from a source tree, in its own CMake project so that its
 # global settings, tests and install rules stay its own. It is a shared
 # library unless RAYLIB_LIBRARY_TYPE says STATIC, as targets without shared
-# libraries need. A target's module (cmake/platforms) sets that and what the
+# libraries need. A target's module (targets/NAME/target.cmake) sets that and what the
 # target adds: RAYLIB_TARGET_ARGS, to raylib's own configure, and
 # RAYLIB_SYSTEM_LIBRARIES, the system libraries a static raylib needs there.
 # A toolchain file is passed on. Each raylib version is told what it needs in
@@ -40,7 +40,7 @@ set_property(CACHE RAYLIB_OPENGL_VERSION PROPERTY STRINGS ${RAYLIB_OPENGL_VERSIO
 
 # Sets out_var to the tree's raylib version, or stops configure when the
 # tree gives none.
-function(_raylib_tree_version source_dir out_var)
+function(raylib_tree_version source_dir out_var)
   # Newer trees define it in raylib.h, older ones in config.h.
   set(version "")
   foreach(header raylib.h config.h)
@@ -181,7 +181,7 @@ endfunction()
 # always_build makes every build look for changes in the tree; origin says
 # where the tree came from.
 function(raylib_build_from_source source_dir always_build origin)
-  _raylib_tree_version("${source_dir}" version)
+  raylib_tree_version("${source_dir}" version)
   raylib_version_key("${version}" "${source_dir}" key)
   _raylib_platform("${version}" "${key}" platform)
   if(platform STREQUAL "Web")

@@ -33,7 +33,7 @@ function(raylib_require_desktop_packages bundled_glfw)
   endforeach()
 
   if(missing)
-    # The development packages of this machine's row (targets.txt) hold them.
+    # The development packages of this machine's row (targets/linux/target.txt) hold them.
     target_field(packages linux packages)
     list(FILTER packages INCLUDE REGEX "-dev$")
     list(JOIN packages " " packages)

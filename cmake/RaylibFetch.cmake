@@ -1,14 +1,19 @@
-# Fetches the pinned raylib source once into a cache outside the build tree,
-# so that later configures and other clones on the machine reuse it.
+# Fetches raylib's source once into a cache outside the build tree, so that
+# later configures and other clones on the machine reuse it: the pinned
+# source from npm, or another version's release tarball (its row in
+# cmake/RaylibVersions.cmake, or a mirror named in RAYLIB_URL and
+# RAYLIB_SHA256). Either is checked before it is unpacked, and a tree is in
+# the cache whole or not at all.
 include_guard(GLOBAL)
 
 include(LeftBehind)
 include(Progress)
+include(RaylibVersions)
 
 set(RAYLIB_PINNED_PACKAGE "raylib@0.8.1")
 set(RAYLIB_PINNED_VERSION "3.5.0")
-# The longest npm may take to fetch it, in seconds.
-set(_raylib_npm_bound 600)
+# The longest a fetch may take, in seconds.
+set(_raylib_fetch_bound 600)
 # SHA-512 of the package's tarball; npm checks it against the registry too.
 set(_raylib_pinned_sha512
     "6e06fd206d51424c4eff4a121c7e7eb8ed742acc2679dd08ab5c53e656be64fadedc91bd87a9e88e7277079ebf22e70b956e0a2f05db6a7c2e1e1b318c23232b")
@@ -30,14 +35,21 @@ if(NOT RAYLIB_CACHE_DIR)
 endif()
 set(RAYLIB_CACHE_DIR "${_raylib_default_cache}" CACHE PATH
     "Where the pinned raylib source is kept between builds (default: scripts/cache-dir.sh's rule)")
+# A mirror of a release tarball, or a copy on this machine (file:///path),
+# for a machine that cannot reach raylib's own address. Either, when empty,
+# is the environment variable of the same name, which reaches every script,
+# the release and the builds the suites make; the hash, when neither names
+# one, is the row's.
+set(RAYLIB_URL "" CACHE STRING "Where raylib's release tarball is fetched from, in place of its row's address")
+set(RAYLIB_SHA256 "" CACHE STRING "The SHA-256 of the tarball at RAYLIB_URL, in place of its row's")
 
 function(_raylib_fetch_failed staging)
   if(staging)
     file(REMOVE_RECURSE "${staging}")
   endif()
   list(JOIN ARGN "" text)
-  message(FATAL_ERROR "${text}\nAlternatives: install raylib 2.5 or newer, or name a raylib source tree "
-                      "with -DRAYLIB_SOURCE_DIR=<path>.")
+  message(FATAL_ERROR "${text}\nAlternatives: install raylib 2.5 or newer (of the version RAYLIB_VERSION chooses, "
+                      "where that is not the default), or name a raylib source tree with -DRAYLIB_SOURCE_DIR=<path>.")
 endfunction()
 
 # The list of the tree's files with their SHA-256, inside the tree: a tree
@@ -68,14 +80,18 @@ function(_raylib_tree_fault tree manifest out_var)
   endforeach()
 endfunction()
 
-# Sets out_var to the manifest of the files the tarball holds under prefix,
-# read from the tarball itself rather than from what was written to disk, so
-# that a write that failed without a word (a full disk) still shows.
-function(_raylib_tarball_manifest staging tarball prefix out_var)
+function(_raylib_require_tar staging)
   find_program(TAR_EXECUTABLE tar)
   if(NOT TAR_EXECUTABLE)
     _raylib_fetch_failed("${staging}" "tar is needed to check raylib's unpacked source and was not found.")
   endif()
+endfunction()
+
+# Sets out_var to the manifest of the files the tarball holds under prefix,
+# read from the tarball itself rather than from what was written to disk, so
+# that a write that failed without a word (a full disk) still shows.
+function(_raylib_tarball_manifest staging tarball prefix out_var)
+  _raylib_require_tar("${staging}")
   # tar runs this for each file with its contents on standard input.
   set(hash_one [=[printf '%s  %s\n' "$(sha256sum | cut -c1-64)" "$TAR_FILENAME"]=])
   execute_process(
@@ -90,28 +106,93 @@ function(_raylib_tarball_manifest staging tarball prefix out_var)
   set(${out_var} "${manifest}" PARENT_SCOPE)
 endfunction()
 
+# Sets out_var to TRUE when the tree is in the cache whole. A tree that
+# differs from its manifest is removed, saying so, to be fetched again.
+function(_raylib_cached_whole tree out_var)
+  set(${out_var} FALSE PARENT_SCOPE)
+  if(NOT EXISTS "${tree}")
+    return()
+  endif()
+  set(manifest "")
+  if(EXISTS "${tree}/${_raylib_manifest_name}")
+    file(READ "${tree}/${_raylib_manifest_name}" manifest)
+  endif()
+  _raylib_tree_fault("${tree}" "${manifest}" fault)
+  if(NOT fault)
+    set(${out_var} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  message(NOTICE "raylib: the cached source at ${tree} is not as its package holds it (${fault}); "
+                 "fetching it again")
+  file(REMOVE_RECURSE "${tree}")
+  if(EXISTS "${tree}")
+    message(FATAL_ERROR "Could not remove the damaged raylib source at ${tree}; remove it and configure again.")
+  endif()
+  # raylib built from the damaged tree is built again from the fetched one.
+  file(REMOVE_RECURSE "${CMAKE_BINARY_DIR}/_deps/raylib")
+endfunction()
+
+# Sets out_var to a new folder in the cache for a fetch to work in, and
+# removes those that fetches cut short left behind. A fetch unpacks there and
+# renames the tree into place, so that an interrupted fetch never leaves a
+# half-written tree that looks complete. mkdir says why a folder cannot be
+# made, such as a home folder that is read-only, where the cache goes when
+# nothing names another.
+function(_raylib_staging what out_var)
+  string(RANDOM LENGTH 12 suffix)
+  set(staging "${RAYLIB_CACHE_DIR}/.fetch-${suffix}")
+  execute_process(COMMAND mkdir -p -- "${staging}" RESULT_VARIABLE unwritable ERROR_VARIABLE why
+                  ERROR_STRIP_TRAILING_WHITESPACE)
+  if(unwritable)
+    _raylib_fetch_failed("" "raylib's cache folder, ${RAYLIB_CACHE_DIR}, cannot be written (${why}), and ${what} "
+                         "is fetched into it. For a folder this user can write, set the environment variable "
+                         "RAYLIB_CACHE_DIR to it, or configure with -DRAYLIB_CACHE_DIR=<path> (scripts/cache-dir.sh "
+                         "has the rule).")
+  endif()
+  # A fetch cut short, by Ctrl-C say, leaves its staging folder behind.
+  remove_left_behind("${RAYLIB_CACHE_DIR}/.fetch-*" ${_raylib_fetch_bound})
+  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
+  set(${out_var} "${staging}" PARENT_SCOPE)
+endfunction()
+
+# Unpacks the parts (ARGN) of the checked tarball in staging that lie under
+# its folder prefix into tree, with the manifest of them, and removes the
+# staging folder: the tree is in place whole, or the configure stops.
+function(_raylib_unpack staging tarball prefix tree)
+  list(TRANSFORM ARGN PREPEND "${prefix}/" OUTPUT_VARIABLE parts)
+  file(ARCHIVE_EXTRACT INPUT "${tarball}" DESTINATION "${staging}" PATTERNS ${parts})
+  _raylib_tarball_manifest("${staging}" "${tarball}" "${prefix}" manifest ${parts})
+  # The tarball goes first, which leaves room for the manifest on a full disk.
+  file(REMOVE "${tarball}")
+  set(unpacked "${staging}/${prefix}")
+  _raylib_tree_fault("${unpacked}" "${manifest}" fault)
+  if(NOT fault)
+    file(WRITE "${unpacked}/${_raylib_manifest_name}" "${manifest}")
+    file(READ "${unpacked}/${_raylib_manifest_name}" written)
+    if(NOT written STREQUAL manifest)
+      set(fault "${_raylib_manifest_name} was not written whole")
+    endif()
+  endif()
+  if(fault)
+    _raylib_fetch_failed("${staging}" "Could not unpack raylib's source into ${RAYLIB_CACHE_DIR}: ${fault}. "
+                         "Is its file system full? Unpacking needs about 50 MB there.")
+  endif()
+  file(RENAME "${unpacked}" "${tree}" RESULT renamed)
+  file(REMOVE_RECURSE "${staging}")
+  # A configure running beside this one may have put the same tree in place first.
+  if(NOT EXISTS "${tree}/${_raylib_manifest_name}")
+    message(FATAL_ERROR "Could not put raylib's source in place at ${tree}: ${renamed}")
+  endif()
+endfunction()
+
 # Sets out_var to the pinned source tree, fetching it first if it is not
 # cached whole: a cached tree that differs from its package is fetched again.
 function(raylib_pinned_source out_var)
   set(tree "${RAYLIB_CACHE_DIR}/raylib-${RAYLIB_PINNED_VERSION}")
   set(${out_var} "${tree}" PARENT_SCOPE)
-  if(EXISTS "${tree}")
-    set(manifest "")
-    if(EXISTS "${tree}/${_raylib_manifest_name}")
-      file(READ "${tree}/${_raylib_manifest_name}" manifest)
-    endif()
-    _raylib_tree_fault("${tree}" "${manifest}" fault)
-    if(NOT fault)
-      return()
-    endif()
-    message(NOTICE "raylib: the cached source at ${tree} is not as its package holds it (${fault}); "
-                   "fetching it again")
-    file(REMOVE_RECURSE "${tree}")
-    if(EXISTS "${tree}")
-      message(FATAL_ERROR "Could not remove the damaged raylib source at ${tree}; remove it and configure again.")
-    endif()
-    # raylib built from the damaged tree is built again from the fetched one.
-    file(REMOVE_RECURSE "${CMAKE_BINARY_DIR}/_deps/raylib")
+  _raylib_cached_whole("${tree}" cached)
+  if(cached)
+    return()
   endif()
 
   find_program(NPM_EXECUTABLE npm)
@@ -120,24 +201,8 @@ function(raylib_pinned_source out_var)
                          "was not found. Install it with: apt-get install --no-install-recommends npm")
   endif()
 
-  # Unpack beside the cache entry and rename it into place, so that an
-  # interrupted fetch never leaves a half-written tree that looks complete.
-  # mkdir says why a folder cannot be made, such as a home folder that is
-  # read-only, where the cache goes when nothing names another.
-  string(RANDOM LENGTH 12 suffix)
-  set(staging "${RAYLIB_CACHE_DIR}/.fetch-${suffix}")
-  execute_process(COMMAND mkdir -p -- "${staging}" RESULT_VARIABLE unwritable ERROR_VARIABLE why
-                  ERROR_STRIP_TRAILING_WHITESPACE)
-  if(unwritable)
-    _raylib_fetch_failed("" "raylib's cache folder, ${RAYLIB_CACHE_DIR}, cannot be written (${why}), and the "
-                         "pinned raylib source is fetched into it. For a folder this user can write, set the "
-                         "environment variable RAYLIB_CACHE_DIR to it, or configure with -DRAYLIB_CACHE_DIR=<path> "
-                         "(scripts/cache-dir.sh has the rule).")
-  endif()
-  # A fetch cut short, by Ctrl-C say, leaves its staging folder behind.
-  remove_left_behind("${RAYLIB_CACHE_DIR}/.fetch-*" ${_raylib_npm_bound})
+  _raylib_staging("the pinned raylib source" staging)
   set(log "${CMAKE_BINARY_DIR}/_deps/raylib-fetch.log")
-  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
   message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, about 2 s, once for this machine")
   progress_clock(started)
   # npm would keep the whole package, 36 MB for a tree of 10, in its cache
@@ -150,7 +215,7 @@ function(raylib_pinned_source out_var)
     RESULT_VARIABLE result
     OUTPUT_FILE "${log}"
     ERROR_FILE "${log}"
-    TIMEOUT ${_raylib_npm_bound})
+    TIMEOUT ${_raylib_fetch_bound})
   file(REMOVE_RECURSE "${npm_cache}")
   file(GLOB tarball "${staging}/*.tgz")
   if(NOT result EQUAL 0 OR NOT tarball)
@@ -187,32 +252,98 @@ function(raylib_pinned_source out_var)
                          "refusing to build it.\n  expected ${_raylib_pinned_sha512}\n  got      ${sha512}")
   endif()
 
-  set(vendored "package/vendor/raylib")
-  set(parts CMakeLists.txt cmake src raylib.pc.in LICENSE README.md)
-  list(TRANSFORM parts PREPEND "${vendored}/")
-  file(ARCHIVE_EXTRACT INPUT "${tarball}" DESTINATION "${staging}" PATTERNS ${parts})
-  _raylib_tarball_manifest("${staging}" "${tarball}" "${vendored}" manifest ${parts})
-  # The tarball goes first, which leaves room for the manifest on a full disk.
-  file(REMOVE "${tarball}")
-  set(unpacked "${staging}/${vendored}")
-  _raylib_tree_fault("${unpacked}" "${manifest}" fault)
-  if(NOT fault)
-    file(WRITE "${unpacked}/${_raylib_manifest_name}" "${manifest}")
-    file(READ "${unpacked}/${_raylib_manifest_name}" written)
-    if(NOT written STREQUAL manifest)
-      set(fault "${_raylib_manifest_name} was not written whole")
+  _raylib_unpack("${staging}" "${tarball}" package/vendor/raylib "${tree}" CMakeLists.txt cmake src raylib.pc.in
+                 LICENSE README.md)
+  progress_elapsed("${started}" elapsed)
+  message(NOTICE "raylib: fetched in ${elapsed}")
+endfunction()
+
+# Sets out_var to the tree of raylib <version>'s release tarball, and
+# out_origin to where it came from, fetching it first unless it is cached
+# whole. Its address and SHA-256 are RAYLIB_URL's and RAYLIB_SHA256's, else
+# the environment's variables of those names, else the version's row's; the
+# cache keeps a tree by its tarball's hash.
+function(raylib_release_source version out_var out_origin)
+  string(REPLACE "." "_" key "${version}")
+  foreach(column URL SHA256)
+    string(TOLOWER "${column}" name)
+    if(RAYLIB_${column})
+      set(${name} "${RAYLIB_${column}}")
+      set(${name}_from "RAYLIB_${column}")
+    elseif(DEFINED ENV{RAYLIB_${column}} AND NOT "$ENV{RAYLIB_${column}}" STREQUAL "")
+      set(${name} "$ENV{RAYLIB_${column}}")
+      set(${name}_from "the environment variable RAYLIB_${column}")
+    else()
+      set(${name} "${RAYLIB_${key}_${column}}")
+      set(${name}_from "raylib ${version}'s row in cmake/RaylibVersions.cmake")
     endif()
+  endforeach()
+  if(NOT sha256)
+    _raylib_fetch_failed("" "raylib ${version}'s release tarball, ${url}, has no SHA-256 known here: its row in "
+                         "cmake/RaylibVersions.cmake gives none, and RAYLIB_SHA256 is not set, so it is not fetched "
+                         "unchecked. To use it, name the SHA-256 of a copy you trust with -DRAYLIB_SHA256=<hash> (or "
+                         "the environment variable RAYLIB_SHA256), and its address with -DRAYLIB_URL=<address, or "
+                         "file:///path/to/the.tar.gz> (or RAYLIB_URL) if it is not that one.")
   endif()
-  if(fault)
-    _raylib_fetch_failed("${staging}" "Could not unpack raylib's source into ${RAYLIB_CACHE_DIR}: ${fault}. "
-                         "Is its file system full? Unpacking needs about 50 MB there.")
+  string(TOLOWER "${sha256}" sha256)
+  string(LENGTH "${sha256}" digits)
+  if(NOT sha256 MATCHES "^[0-9a-f]+$" OR NOT digits EQUAL 64)
+    _raylib_fetch_failed("" "${sha256_from} is \"${sha256}\", which is no SHA-256 (64 hexadecimal digits).")
   endif()
-  file(RENAME "${unpacked}" "${tree}" RESULT renamed)
-  file(REMOVE_RECURSE "${staging}")
-  # A configure running beside this one may have put the same tree in place first.
-  if(NOT EXISTS "${tree}/${_raylib_manifest_name}")
-    message(FATAL_ERROR "Could not put raylib's source in place at ${tree}: ${renamed}")
+  string(SUBSTRING "${sha256}" 0 12 short)
+  set(tree "${RAYLIB_CACHE_DIR}/raylib-${version}-${short}")
+  set(${out_var} "${tree}" PARENT_SCOPE)
+  if(sha256 STREQUAL RAYLIB_${key}_SHA256)
+    set(${out_origin} "raylib ${version}'s release tarball, cached in ${tree}" PARENT_SCOPE)
+  else()
+    set(${out_origin} "a tarball of raylib ${version} with SHA-256 ${short}..., cached in ${tree}" PARENT_SCOPE)
   endif()
+  _raylib_cached_whole("${tree}" cached)
+  if(cached)
+    return()
+  endif()
+
+  _raylib_staging("raylib ${version}'s source" staging)
+  message(NOTICE "raylib: fetching raylib ${version}'s release tarball from ${url}, once for this machine")
+  progress_clock(started)
+  set(tarball "${staging}/raylib-${version}.tar.gz")
+  file(DOWNLOAD "${url}" "${tarball}" STATUS status TLS_VERIFY ON INACTIVITY_TIMEOUT 60
+       TIMEOUT ${_raylib_fetch_bound})
+  list(GET status 0 code)
+  if(NOT code EQUAL 0)
+    list(GET status 1 said)
+    # curl's statuses for a host, server or file that is not there, or that never answered.
+    if(code MATCHES "^(5|6|7|28|37)$")
+      set(what "cannot be reached")
+    else()
+      set(what "could not be fetched whole")
+    endif()
+    _raylib_fetch_failed("${staging}" "raylib ${version}'s release tarball, ${url} (from ${url_from}), ${what}: "
+                         "${said} (curl's status ${code}). Where this machine cannot reach that address, as "
+                         "offline, name a mirror of the tarball or a copy of it on this machine with "
+                         "-DRAYLIB_URL=<address, or file:///path/to/raylib-${version}.tar.gz> (or the environment "
+                         "variable RAYLIB_URL), and its SHA-256 with -DRAYLIB_SHA256=<hash> (or RAYLIB_SHA256) when "
+                         "its bytes are not the release's.")
+  endif()
+  # Nothing of it is unpacked before its hash is checked.
+  file(SHA256 "${tarball}" actual)
+  if(NOT actual STREQUAL sha256)
+    _raylib_fetch_failed("${staging}" "The tarball fetched from ${url} for raylib ${version} does not have the SHA-256 "
+                         "that ${sha256_from} names, so nothing of it is unpacked.\n  expected ${sha256}\n  got      "
+                         "${actual}\nFetch it again from raylib's own address or a mirror you trust. A file you trust "
+                         "that is not the release's own (a mirror's own archive, say) is named with its hash: "
+                         "-DRAYLIB_SHA256=<hash>.")
+  endif()
+  _raylib_require_tar("${staging}")
+  execute_process(COMMAND "${TAR_EXECUTABLE}" -tzf "${tarball}" RESULT_VARIABLE listed OUTPUT_VARIABLE listing
+                  ERROR_VARIABLE said)
+  string(REGEX MATCH "^[^/\n]+" prefix "${listing}")
+  if(NOT listed EQUAL 0 OR NOT prefix)
+    _raylib_fetch_failed("${staging}" "Could not read the tarball fetched from ${url} with tar (exit status "
+                         "${listed}):\n  ${said}")
+  endif()
+  _raylib_unpack("${staging}" "${tarball}" "${prefix}" "${tree}" CMakeLists.txt CMakeOptions.txt cmake src
+                 raylib.pc.in LICENSE README.md)
   progress_elapsed("${started}" elapsed)
   message(NOTICE "raylib: fetched in ${elapsed}")
 endfunction()

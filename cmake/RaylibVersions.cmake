@@ -10,14 +10,18 @@
 #   PLATFORMS      the PLATFORM values it takes that this project builds for
 #   WEB_GLFW_CALLS GLFW functions its web platform calls that an older
 #                  Emscripten's GLFW lacks
+#   URL            the address of its release tarball, where the project's
+#                  RAYLIB_VERSION chooses it (the pinned one comes from npm)
+#   SHA256         that tarball's SHA-256, where a published one is known
 include_guard(GLOBAL)
 
 set(RAYLIB_SOURCE_VERSIONS "")
 
 function(_raylib_version_row version)
-  cmake_parse_arguments(PARSE_ARGV 1 row "" "LIBRARY;EXTERNAL_GLFW;BUNDLED_GLFW" "OPENGL;PLATFORMS;WEB_GLFW_CALLS")
+  cmake_parse_arguments(PARSE_ARGV 1 row "" "LIBRARY;EXTERNAL_GLFW;BUNDLED_GLFW;URL;SHA256"
+                        "OPENGL;PLATFORMS;WEB_GLFW_CALLS")
   string(REPLACE "." "_" key "${version}")
-  foreach(column LIBRARY OPENGL EXTERNAL_GLFW BUNDLED_GLFW PLATFORMS WEB_GLFW_CALLS)
+  foreach(column LIBRARY OPENGL EXTERNAL_GLFW BUNDLED_GLFW PLATFORMS WEB_GLFW_CALLS URL SHA256)
     set(RAYLIB_${key}_${column} "${row_${column}}" PARENT_SCOPE)
   endforeach()
   set(RAYLIB_SOURCE_VERSIONS ${RAYLIB_SOURCE_VERSIONS} ${version} PARENT_SCOPE)
@@ -35,14 +39,20 @@ _raylib_version_row(5.5
   EXTERNAL_GLFW 3.4
   BUNDLED_GLFW 3.4.0
   PLATFORMS Desktop Web DRM
-  WEB_GLFW_CALLS glfwSetWindowAttrib glfwSetWindowContentScaleCallback)
+  WEB_GLFW_CALLS glfwSetWindowAttrib glfwSetWindowContentScaleCallback
+  URL https://github.com/raysan5/raylib/archive/refs/tags/5.5.tar.gz
+  # As Homebrew's raylib formula publishes it.
+  SHA256 aea98ecf5bc5c5e0b789a76de0083a21a70457050ea4cc2aec7566935f5e258e)
+# No SHA-256 of its release tarball is known here: it is fetched only with
+# one the user names.
 _raylib_version_row(6.0
   LIBRARY BUILD_SHARED_LIBS
   OPENGL "4.3" "3.3" "2.1" "1.1" "ES 2.0" "ES 3.0" "Software"
   EXTERNAL_GLFW 3.4
   BUNDLED_GLFW 3.4.0
   PLATFORMS Desktop Web DRM
-  WEB_GLFW_CALLS glfwSetWindowAttrib glfwSetWindowContentScaleCallback)
+  WEB_GLFW_CALLS glfwSetWindowAttrib glfwSetWindowContentScaleCallback
+  URL https://github.com/raysan5/raylib/archive/refs/tags/6.0.tar.gz)
 
 # Sets out_var to the row key (MAJOR_MINOR) of the version, or stops
 # configure naming the versions that have rows.

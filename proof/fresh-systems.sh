@@ -14,7 +14,7 @@ fresh_systems_lanes=()
 # The longest first, so that the lanes end together.
 fresh_systems_jobs=(root-13 arm64-12 user-13 user-12)
 
-# The commands that set up and test each cross target (targets.txt) in a
+# The commands that set up and test each cross target (its row) in a
 # fresh system, or build one that has no suite here, joined with &&: those
 # whose packages are of this machine's architecture (native) or of another
 # (foreign).

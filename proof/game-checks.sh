@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# Sourced by grown-game.sh and own-main-game.sh: a scratch copy of the
-# starter, the texture its games load, and the check that they load it.
+# Sourced by grown-game.sh, own-main-game.sh and raylib-matrix.sh: a scratch
+# copy of the starter, the texture its games load, and the check that they
+# load it.
 
 # copy_starter DIR: the clone's files, committed or not, in a new DIR.
 copy_starter() {

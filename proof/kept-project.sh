@@ -28,7 +28,7 @@ say "proof/ deleted, README.md replaced by one line, the game renamed to $name"
 scripts/docs-check.sh || fail "the docs name what is gone with proof/; the check's findings are above"
 
 # This machine's target and each target with no suite here, as a user runs
-# it, from its row in targets.txt: its setup, then its workflow preset, which
+# it, from its row: its setup, then its workflow preset, which
 # configures, builds and runs its suite, or only builds it.
 source scripts/targets.sh
 for target in $(target_names); do

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Builds raylib 6.0 and GLFW 3.4 from the checked source archives in SOURCES
-# into OUT, and unpacks raylib 5.5 there, once: later runs with the same
-# archives and this same script find OUT complete and do nothing. OUT then
-# holds the setups a user may bring:
+# into OUT, once: later runs with the same archives and this same script find
+# OUT complete and do nothing. OUT then holds the installed raylibs a user
+# may bring:
 #   installed/           GLFW 3.4 (static, X11 and Wayland) and a shared raylib 6.0, with
 #                        their CMake packages and pkg-config files
 #   pkgconfig-only/      the same install without any CMake package files
-#   raylib-source/       raylib 6.0's source tree with GLFW 3.4 in src/external/glfw
-#   raylib-5.5-source/   raylib 5.5's source tree as its repository holds it, bundled GLFW included
 # Usage: proof/third-party-raylib.sh SOURCES OUT
 set -euo pipefail
 
@@ -23,8 +21,7 @@ say() { echo "third-party: $*" >&2; }
 
 # The archives' SHA-256 sums are pinned here, not read from beside them.
 pinned="c038d34200234d071fae9345bc455e4a8f2f544ab60150765d7704e08f3dac01  glfw3_3.4.orig.tar.gz
-48063be6305afd417a7f44fc588b2f266354cb30c0073ba8fb503d5a0429688e  raylib_6.0+ds.orig.tar.gz
-e495669a187925fef0d0aa5482ef4f56446c8a855eca38adb75012d812b0f159  raylib-5.5-src.tar.gz"
+48063be6305afd417a7f44fc588b2f266354cb30c0073ba8fb503d5a0429688e  raylib_6.0+ds.orig.tar.gz"
 (cd "$sources" && sha256sum --quiet --strict -c - <<<"$pinned") >&2 || {
     say "the archives in $sources do not have the pinned SHA-256 sums; refusing to build them"
     exit 1
@@ -36,7 +33,7 @@ mkdir -p "$(dirname "$out")"
 exec 9>"$out.lock"
 flock 9
 if [[ -f "$out/.stamp" && "$(<"$out/.stamp")" == "$stamp" ]]; then
-    say "raylib 6.0, GLFW 3.4 and raylib 5.5 are already in $out"
+    say "raylib 6.0 and GLFW 3.4 are already in $out"
     exit 0
 fi
 
@@ -45,7 +42,6 @@ work="$(mktemp -d "$out.build-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 tar -xzf "$sources/glfw3_3.4.orig.tar.gz" -C "$work"
 tar -xzf "$sources/raylib_6.0+ds.orig.tar.gz" -C "$work"
-tar -xzf "$sources/raylib-5.5-src.tar.gz" -C "$work"
 glfw_tree="$work/glfw-3.4"
 raylib_tree="$work/raylib-6.0+ds"
 stage="$work/out"
@@ -73,9 +69,6 @@ build "raylib 6.0" "$raylib_tree" -DBUILD_SHARED_LIBS=ON -DUSE_EXTERNAL_GLFW=ON 
 
 cp -a "$installed" "$stage/pkgconfig-only"
 rm -rf "$stage/pkgconfig-only/lib/cmake"
-cp -a "$raylib_tree" "$stage/raylib-source"
-cp -a "$glfw_tree" "$stage/raylib-source/src/external/glfw"
-mv "$work/raylib-5.5" "$stage/raylib-5.5-source"
 
 # Package files record the prefix they were installed to; each copy names its own final place.
 for prefix in installed pkgconfig-only; do
@@ -85,4 +78,4 @@ done
 echo "$stamp" >"$stage/.stamp"
 rm -rf "$out"
 mv "$stage" "$out"
-say "raylib 6.0 and GLFW 3.4 built, and raylib 5.5 unpacked, in $out"
+say "raylib 6.0 and GLFW 3.4 built in $out"

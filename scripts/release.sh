@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the release of every target whose row in targets.txt has a release
+# Makes the release of every target whose row (targets/NAME/target.txt) has a release
 # field, or of those named with --targets NAME,NAME:
 # scripts/release.sh [--targets ...] [--with-untracked-resources]. Each is
 # built from a clean build tree of its own, build/release-<name>, never a dev
@@ -33,7 +33,7 @@ for target in $(target_names); do
     mapfile -t fields < <(target_field "$target" release)
     ((${#fields[@]} > 0)) || continue
     [[ ${#fields[@]} == 3 && " tar zip page " == *" ${fields[2]} "* ]] ||
-        fail "targets.txt: the $target row's release field is \"${fields[*]}\", not a name, a preset and" \
+        fail "targets/$target/target.txt: the $target row's release field is \"${fields[*]}\", not a name, a preset and" \
             "tar, zip or page"
     targets+=("$target") names+=("${fields[0]}") presets+=("${fields[1]}") artifacts+=("${fields[2]}")
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the tests with the named test preset (default:
-# dev), or with the test preset of the target named in targets.txt, as
+# dev), or with the test preset of the target named (its folder in targets/), as
 # scripts/run.sh takes it (--NAME works too). Each test starts its own X
 # server, so no display is needed; the web preset's tests start their own
 # browsers, Chromium headless and Firefox in a window on the tests' X server. All of it goes to standard error, ending with ctest's summary.
@@ -111,7 +111,9 @@ scripts/build.sh --build-suffix "$suffix" "$preset" -DBUILD_TESTING=ON "${config
 # A prefix without a usable raylib would quietly fall back to the pinned one.
 configure_log="$dir/configure.log"
 if [[ -n "$prefix" ]] && ! grep "^-- raylib: .*, installed, " "$configure_log" | grep -qF -- "$prefix/"; then
-    echo "test: no shared raylib was found under $prefix (as a CMake package or by pkg-config)" >&2
+    echo "test: no shared raylib was found under $prefix (as a CMake package or by pkg-config) of a version" \
+        "the project takes: 2.5 or newer, or the one RAYLIB_VERSION in CMakeLists.txt chooses where that is not" \
+        "the default" >&2
     exit 1
 fi
 # The presets name the build folder with the suffix.

@@ -1,5 +1,7 @@
 #include "copied_project.hpp"
 
+#include "support/raylib_choice.hpp"
+
 namespace gametest {
 
 void CopiedProject::SetUp() {
@@ -15,20 +17,11 @@ void CopiedProject::SetUp() {
 
 Outcome CopiedProject::configure(const std::vector<std::string>& options) const {
     Launch launch;
-    launch.command = {CMAKE_PATH,
-                      "-G",
-                      CMAKE_GENERATOR_NAME,
-                      "-S",
-                      source_.string(),
-                      "-B",
-                      build_.string(),
-                      "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
-                      std::string("-DRAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR};
-    // The raylib the suite's build uses, where it is a source tree: a game may need its API.
-    if (*RAYLIB_SOURCE_DIR_OF_BUILD != '\0') {
-        launch.command.push_back(std::string("-DRAYLIB_SOURCE_DIR=") + RAYLIB_SOURCE_DIR_OF_BUILD);
+    launch.command = {CMAKE_PATH,       "-G", CMAKE_GENERATOR_NAME, "-S",
+                      source_.string(), "-B", build_.string(),      "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"};
+    for (const std::vector<std::string>& arguments : {raylib_choice(), options}) {
+        launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
     }
-    launch.command.insert(launch.command.end(), options.begin(), options.end());
     launch.own_bound = tool_bound;
     return run(launch);
 }

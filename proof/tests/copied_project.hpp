@@ -17,7 +17,7 @@ class CopiedProject : public testing::Test {
 protected:
     void SetUp() override;
 
-    // The copy's configure, with the suite's generator and raylib cache and the options given.
+    // The copy's configure, with the suite's generator and raylib and the options given.
     [[nodiscard]] Outcome configure(const std::vector<std::string>& options) const;
     [[nodiscard]] Outcome build() const;
 

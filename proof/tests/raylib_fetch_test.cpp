@@ -1,17 +1,28 @@
 // A raylib tree this project cannot build stops the configure with the
-// reason, and the pinned raylib's cache is whole or fetched again.
+// reason, the pinned raylib's cache is whole or fetched again, and a release
+// tarball is fetched checked, or the configure stops saying why.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <regex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "copied_project.hpp"
 #include "support/named_row.hpp"
 #include "support/process.hpp"
 
@@ -456,6 +467,323 @@ TEST(RaylibCache, FullDiskFailsTheFetchSayingSoAndLeavesNothingBehind) {
     EXPECT_EQ(read_file((scratch.path() / "left.txt").string()), "") << "left in the cache after the failed fetch";
     EXPECT_EQ(outcome.exit_code, 0) << "with room, the fetch failed:\n" << outcome.err;
 }
+
+// A tarball laid out as raylib's release of the version, with a stand-in
+// for raylib whose build makes a small shared library, and its SHA-256.
+struct Tarball {
+    std::filesystem::path path;
+    std::string sha256;
+};
+
+Tarball stand_in_release(const std::filesystem::path& directory, const std::string& version) {
+    const std::filesystem::path tree = directory / "stand-in" / ("raylib-" + version);
+    write_file(tree / "CMakeLists.txt",
+               "cmake_minimum_required(VERSION 3.5)\nproject(raylib C)\nadd_library(raylib SHARED src/raylib.c)\n"
+               "install(TARGETS raylib LIBRARY DESTINATION lib)\ninstall(FILES src/raylib.h DESTINATION include)\n");
+    write_file(tree / "src" / "raylib.h", "#define RAYLIB_VERSION  \"" + version + "\"\n");
+    write_file(tree / "src" / "raylib.c", "int stand_in(void) { return 0; }\n");
+    write_file(tree / "src" / "external" / "glfw" / "include" / "GLFW" / "glfw3.h", "");
+    for (const char* part : {"CMakeOptions.txt", "cmake/raylib-config.cmake", "raylib.pc.in", "LICENSE", "README.md"}) {
+        write_file(tree / part, "");
+    }
+    Tarball tarball{directory / ("raylib-" + version + ".tar.gz"), ""};
+    Launch pack;
+    pack.command = {CMAKE_PATH, "-E",  "chdir", tree.parent_path().string(), CMAKE_PATH,
+                    "-E",       "tar", "czf",   tarball.path.string(),       tree.filename().string()};
+    pack.own_bound = tool_bound;
+    Launch hash;
+    hash.command = {CMAKE_PATH, "-E", "sha256sum", tarball.path.string()};
+    hash.own_bound = tool_bound;
+    if (run(pack).exit_code == 0) {
+        tarball.sha256 = run(hash).out.substr(0, 64);
+    }
+    return tarball;
+}
+
+// A web server on the loopback that answers one request with the head of a
+// body it announces whole, then hangs up: a download cut short.
+class CutShortServer {
+public:
+    CutShortServer() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (fd_ == -1 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(fd_, 1) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            const int error = errno;
+            close(fd_);
+            throw std::system_error(error, std::generic_category(), "a server on the loopback");
+        }
+        port_ = ntohs(address.sin_port);
+        server_ = std::thread([this] { serve(); });
+    }
+    ~CutShortServer() {
+        // Ends a wait for a request that never came.
+        shutdown(fd_, SHUT_RDWR);
+        server_.join();
+        close(fd_);
+    }
+    CutShortServer(const CutShortServer&) = delete;
+    CutShortServer& operator=(const CutShortServer&) = delete;
+    CutShortServer(CutShortServer&&) = delete;
+    CutShortServer& operator=(CutShortServer&&) = delete;
+
+    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/raylib.tar.gz"; }
+
+private:
+    void serve() const {
+        const int client = accept(fd_, nullptr, nullptr);
+        if (client == -1) {
+            return;
+        }
+        std::string request;
+        std::array<char, 1024> buffer{};
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = read(client, buffer.data(), buffer.size());
+            if (got <= 0) {
+                break;
+            }
+            request.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + std::string(1000, 'x');
+        write(client, answer.data(), answer.size());
+        close(client);
+    }
+
+    int fd_;
+    std::uint16_t port_ = 0;
+    std::thread server_;
+};
+
+// A loopback address where nothing listens: a port the system gave out, let go.
+std::string unreachable_url() {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    const bool bound = fd != -1 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    const int error = errno;
+    close(fd);
+    if (!bound) {
+        throw std::system_error(error, std::generic_category(), "a port on the loopback");
+    }
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/raylib.tar.gz";
+}
+
+// Fetches a release tarball as a configure does, with the mirror given and
+// none from the environment.
+Launch release_fetch(const std::filesystem::path& directory, const std::string& version, const std::string& url,
+                     const std::string& sha256) {
+    const std::filesystem::path script = directory / "release.cmake";
+    write_file(script,
+               "cmake_minimum_required(VERSION 3.25)\nset(CMAKE_BINARY_DIR \"${CMAKE_CURRENT_LIST_DIR}/build\")\n"
+               "include(RaylibFetch)\nraylib_release_source(" +
+                   version + " tree origin)\n");
+    Launch fetch;
+    fetch.command = {CMAKE_PATH,
+                     std::string("-DCMAKE_MODULE_PATH=") + PROJECT_SOURCE_DIR + "/cmake",
+                     "-DRAYLIB_CACHE_DIR=" + (directory / "cache").string(),
+                     "-DRAYLIB_URL=" + url,
+                     "-DRAYLIB_SHA256=" + sha256,
+                     "-P",
+                     script.string()};
+    fetch.environment = {"RAYLIB_URL=", "RAYLIB_SHA256="};
+    fetch.own_bound = tool_bound;
+    return fetch;
+}
+
+// What the cache holds, one name a line.
+std::string cache_entries(const std::filesystem::path& cache) {
+    std::string entries;
+    if (std::filesystem::exists(cache)) {
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(cache)) {
+            entries += entry.path().filename().string() + "\n";
+        }
+    }
+    return entries;
+}
+
+enum class Address : std::uint8_t { Tarball, MissingFile, NoServer, CutShort };
+enum class Hash : std::uint8_t { Tarball, Wrong, None };
+
+struct ReleaseFailure : NamedRow<ReleaseFailure> {
+    const char* version;
+    Address address;     // where RAYLIB_URL leads
+    Hash hash;           // what RAYLIB_SHA256 is
+    const char* reason;  // what the configure must say
+    const char* advice;  // what it must say to do
+};
+
+class FailedRelease : public testing::TestWithParam<ReleaseFailure> {};
+
+TEST_P(FailedRelease, StopsTheConfigureSayingWhyAndLeavesNothingInTheCache) {
+    const ReleaseFailure& failure = GetParam();
+    const TempDirectory scratch;
+    const Tarball tarball = stand_in_release(scratch.path(), failure.version);
+    ASSERT_EQ(tarball.sha256.size(), 64U) << "no stand-in tarball";
+    const CutShortServer server;
+    std::string url = "file://" + tarball.path.string();
+    if (failure.address == Address::MissingFile) {
+        url = "file://" + (scratch.path() / "none.tar.gz").string();
+    } else if (failure.address == Address::NoServer) {
+        url = unreachable_url();
+    } else if (failure.address == Address::CutShort) {
+        url = server.url();
+    }
+    const std::string wrong(64, '0');
+    const std::string sha256 = failure.hash == Hash::Tarball ? tarball.sha256
+                               : failure.hash == Hash::Wrong ? wrong
+                                                             : "";
+
+    const Outcome outcome = run(release_fetch(scratch.path(), failure.version, url, sha256));
+
+    EXPECT_NE(outcome.exit_code, 0) << outcome.err;
+    const std::string said = unwrapped(outcome.err);
+    EXPECT_NE(said.find(failure.reason), std::string::npos) << "no \"" << failure.reason << "\" in:\n" << outcome.err;
+    EXPECT_NE(said.find(failure.advice), std::string::npos) << "no \"" << failure.advice << "\" in:\n" << outcome.err;
+    if (failure.hash == Hash::Wrong) {
+        EXPECT_NE(said.find("expected " + wrong), std::string::npos) << outcome.err;
+        EXPECT_NE(said.find(tarball.sha256), std::string::npos) << "the tarball's own hash is not named";
+    }
+    EXPECT_EQ(cache_entries(scratch.path() / "cache"), "") << "left in the cache";
+}
+
+constexpr const char* name_a_mirror =
+    "name a mirror of the tarball or a copy of it on this machine with "
+    "-DRAYLIB_URL=<address, or file:///path/to/raylib-5.5.tar.gz>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, FailedRelease,
+    testing::Values(
+        ReleaseFailure{{"WrongHash"},
+                       "5.5",
+                       Address::Tarball,
+                       Hash::Wrong,
+                       "does not have the SHA-256 that RAYLIB_SHA256 names, so nothing of it is unpacked",
+                       "Fetch it again from raylib's own address or a mirror you trust"},
+        ReleaseFailure{{"MissingFile"}, "5.5", Address::MissingFile, Hash::Tarball, "cannot be reached", name_a_mirror},
+        ReleaseFailure{{"NoServer"}, "5.5", Address::NoServer, Hash::Tarball, "cannot be reached", name_a_mirror},
+        ReleaseFailure{
+            {"CutShort"}, "5.5", Address::CutShort, Hash::Tarball, "could not be fetched whole", name_a_mirror},
+        ReleaseFailure{{"NoHashKnown"},
+                       "6.0",
+                       Address::Tarball,
+                       Hash::None,
+                       "has no SHA-256 known here",
+                       "name the SHA-256 of a copy you trust with -DRAYLIB_SHA256=<hash>"}),
+    testing::PrintToStringParamName());
+
+// The tree is kept by its tarball's hash: the next fetch of the same one
+// reads nothing from the address, which is gone by then.
+TEST(RaylibRelease, ASecondFetchUsesTheCacheWithoutFetching) {
+    const TempDirectory scratch;
+    const Tarball tarball = stand_in_release(scratch.path(), "5.5");
+    ASSERT_EQ(tarball.sha256.size(), 64U) << "no stand-in tarball";
+    const Launch fetch = release_fetch(scratch.path(), "5.5", "file://" + tarball.path.string(), tarball.sha256);
+
+    const Outcome first = run(fetch);
+    std::filesystem::remove(tarball.path);
+    const Outcome second = run(fetch);
+
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_NE(first.err.find("fetching raylib 5.5's release tarball"), std::string::npos) << first.err;
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(second.err, "") << "the cached tree was fetched again";
+    EXPECT_EQ(cache_entries(scratch.path() / "cache"), "raylib-5.5-" + tarball.sha256.substr(0, 12) + "\n");
+}
+
+// A copy of the project whose line chooses a version, configured with a
+// stand-in release of another (or the same) version as its mirror.
+class ChosenInTheLine : public CopiedProject {
+protected:
+    Outcome configure_choosing(const std::string& chosen, const std::string& released,
+                               const std::vector<std::string>& options = {}) {
+        const std::filesystem::path lists = source_ / "CMakeLists.txt";
+        const std::string text = read_file(lists.string());
+        const std::regex line(R"(\nset\(RAYLIB_VERSION [^)\n]*\)\n)");
+        if (!std::regex_search(text, line)) {
+            ADD_FAILURE() << "no RAYLIB_VERSION line in " << lists;
+            return {};
+        }
+        write_file(lists, std::regex_replace(text, line, "\nset(RAYLIB_VERSION " + chosen + ")\n",
+                                             std::regex_constants::format_first_only));
+        tarball_ = stand_in_release(scratch_.path(), released);
+        // An installed GLFW older than raylib 5.5 takes, whatever this machine has.
+        const std::filesystem::path glfw = scratch_.path() / "glfw";
+        write_file(glfw / "glfw3Config.cmake", "");
+        write_file(glfw / "glfw3ConfigVersion.cmake",
+                   "set(PACKAGE_VERSION 3.3.0)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n");
+        std::vector<std::string> arguments{"-DBUILD_TESTING=OFF",
+                                           "-Dglfw3_DIR=" + glfw.string(),
+                                           "-DRAYLIB_SOURCE_DIR=",
+                                           "-DRAYLIB_USE_INSTALLED=ON",
+                                           "-DRAYLIB_CACHE_DIR=" + (scratch_.path() / "cache").string(),
+                                           "-DRAYLIB_URL=file://" + tarball_.path.string(),
+                                           "-DRAYLIB_SHA256=" + tarball_.sha256};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return configure(arguments);
+    }
+
+    Tarball tarball_;
+};
+
+// The line chooses raylib 5.5, which a mirror on this machine gives: the
+// stand-in is what the configure says it builds, and builds. An installed
+// raylib of another version is passed over.
+TEST_F(ChosenInTheLine, VersionBuildsFromAMirrorOverAnInstalledRaylibOfAnother) {
+    const std::filesystem::path installed = scratch_.path() / "installed";
+    write_file(installed / "libraylib.so", "");
+    write_file(installed / "raylib-config.cmake",
+               "add_library(raylib SHARED IMPORTED)\nset_target_properties(raylib PROPERTIES IMPORTED_LOCATION "
+               "\"${CMAKE_CURRENT_LIST_DIR}/libraylib.so\")\n");
+    write_file(installed / "raylib-config-version.cmake",
+               "set(PACKAGE_VERSION 6.0.0)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n");
+
+    const Outcome configured = configure_choosing("5.5", "5.5", {"-Draylib_DIR=" + installed.string()});
+
+    ASSERT_EQ(configured.exit_code, 0) << configured.err;
+    EXPECT_NE(configured.out.find("-- raylib: 5.5, built here as a shared library"), std::string::npos)
+        << configured.out;
+    EXPECT_NE(configured.out.find("from a tarball of raylib 5.5 with SHA-256 " + tarball_.sha256.substr(0, 12)),
+              std::string::npos)
+        << configured.out;
+    Launch build;
+    build.command = {CMAKE_PATH, "--build", build_.string(), "--target", "raylib_build"};
+    build.own_bound = tool_bound;
+    const Outcome built = run(build);
+
+    EXPECT_EQ(built.exit_code, 0) << built.out << built.err;
+    EXPECT_TRUE(std::filesystem::exists(build_ / "_deps/raylib/install/lib/libraylib.so")) << built.out;
+}
+
+struct RefusedLine : NamedRow<RefusedLine> {
+    const char* chosen;    // the line's version
+    const char* released;  // the version the mirror's tarball holds
+    const char* reason;    // what the configure must say
+};
+
+class RefusedInTheLine : public ChosenInTheLine, public testing::WithParamInterface<RefusedLine> {};
+
+TEST_P(RefusedInTheLine, StopsTheConfigureSayingWhy) {
+    const RefusedLine& line = GetParam();
+
+    const Outcome configured = configure_choosing(line.chosen, line.released);
+
+    EXPECT_NE(configured.exit_code, 0) << "the configure went on";
+    EXPECT_NE(unwrapped(configured.err).find(line.reason), std::string::npos) << "no \"" << line.reason << "\" in:\n"
+                                                                              << configured.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedInTheLine,
+    testing::Values(RefusedLine{{"NoSuchVersion"}, "4.0", "4.0", "is \"4.0\"; choose 3.5, the default"},
+                    RefusedLine{
+                        {"TarballOfAnother"}, "5.5", "6.0", "is raylib 6.0, not the 5.5 that RAYLIB_VERSION chooses"}),
+    testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace gametest

@@ -27,14 +27,14 @@ std::string lacking(std::initializer_list<Lack> needed) {
         const auto* const named =
             std::find_if(names.begin(), names.end(), [&](const auto& each) { return each.second == word; });
         // A misspelt word would leave its cases running where they cannot pass.
-        EXPECT_NE(named, names.end()) << "targets.txt: the " TARGET_NAME " row lacks \"" << word
+        EXPECT_NE(named, names.end()) << "targets/" TARGET_NAME "/target.txt: the row lacks \"" << word
                                       << "\", which no case knows";
         if (first.empty() && named != names.end() &&
             std::find(needed.begin(), needed.end(), named->first) != needed.end()) {
             first = word;
         }
     }
-    return first.empty() ? "" : "the " TARGET_NAME " target lacks " + first + " (targets.txt)";
+    return first.empty() ? "" : "the " TARGET_NAME " target lacks " + first + " (targets/" TARGET_NAME "/target.txt)";
 }
 
 }  // namespace gametest

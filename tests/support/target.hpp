@@ -1,5 +1,5 @@
-// What this build's target lacks, as the lacks field of its row in
-// targets.txt names it: each case that needs it skips itself there.
+// What this build's target lacks, as the lacks field of its row
+// (targets/NAME/target.txt) names it: each case that needs it skips itself there.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 
 #include "support/named_row.hpp"
 #include "support/process.hpp"
+#include "support/raylib_choice.hpp"
 #include "support/x_server.hpp"
 
 namespace gametest {
@@ -156,17 +157,27 @@ TEST(WindowsExe, CarriesTheProjectsNameAndVersion) {
 }
 
 // The program built as a GUI program, as a game sets it (WINDOWS_GUI), from
-// the same sources and with the suite's own settings, once for the test program.
+// the same sources and with the suite's own settings and raylib, once for the test program.
 std::string gui_program() {
     static const TempDirectory scratch;
     static const std::string program = [] {
         const fs::path build = scratch.path() / "build";
+        std::vector<std::string> configure{"-G",
+                                           CMAKE_GENERATOR_NAME,
+                                           "-S",
+                                           PROJECT_ROOT,
+                                           "-B",
+                                           build.string(),
+                                           "--toolchain",
+                                           TOOLCHAIN_FILE,
+                                           std::string("-DCMAKE_BUILD_TYPE=") + BUILD_TYPE,
+                                           std::string("-DWARNINGS_AS_ERRORS=") + WARNINGS_AS_ERRORS,
+                                           "-DBUILD_TESTING=OFF",
+                                           "-DWINDOWS_GUI=ON"};
+        const std::vector<std::string> raylib = raylib_choice();
+        configure.insert(configure.end(), raylib.begin(), raylib.end());
         for (const std::vector<std::string>& arguments :
-             {std::vector<std::string>{"-G", CMAKE_GENERATOR_NAME, "-S", PROJECT_ROOT, "-B", build.string(),
-                                       "--toolchain", TOOLCHAIN_FILE, std::string("-DCMAKE_BUILD_TYPE=") + BUILD_TYPE,
-                                       std::string("-DWARNINGS_AS_ERRORS=") + WARNINGS_AS_ERRORS, "-DBUILD_TESTING=OFF",
-                                       "-DWINDOWS_GUI=ON"},
-              std::vector<std::string>{"--build", build.string()}}) {
+             {configure, std::vector<std::string>{"--build", build.string()}}) {
             Launch cmake;
             cmake.command = {CMAKE_PATH};
             cmake.command.insert(cmake.command.end(), arguments.begin(), arguments.end());

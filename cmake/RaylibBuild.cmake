@@ -1,9 +1,11 @@
 # Builds raylib from a source tree, in its own CMake project so that its
 # global settings, tests and install rules stay its own. It is a shared
 # library unless RAYLIB_LIBRARY_TYPE says STATIC, as targets without shared
-# libraries need. A target's module (targets/NAME/target.cmake) sets that and what the
-# target adds: RAYLIB_TARGET_ARGS, to raylib's own configure, and
-# RAYLIB_SYSTEM_LIBRARIES, the system libraries a static raylib needs there.
+# libraries need. use_raylib() (Raylib.cmake) sets that from what the
+# target's module asks, with what the target adds: RAYLIB_TARGET_ARGS, to
+# raylib's own configure, RAYLIB_SYSTEM_LIBRARIES, the system libraries a
+# static raylib needs there, and RAYLIB_TARGET_GLFW, the header, name and
+# advice of a GLFW the target's toolchain brings.
 # A toolchain file is passed on. Each raylib version is told what it needs in
 # its own terms, which its row in cmake/RaylibVersions.cmake gives.
 # RAYLIB_OPENGL_VERSION is the OpenGL level raylib is built for;
@@ -77,7 +79,7 @@ endfunction()
 # out_level to that level, or stops configure when the version cannot be
 # built for it. The web has WebGL alone: no level to choose.
 function(_raylib_opengl_args source_dir version key out_args out_level)
-  if(EMSCRIPTEN OR RAYLIB_OPENGL_VERSION STREQUAL "")
+  if(RAYLIB_OPENGL_VERSION STREQUAL "")
     set(${out_args} "" PARENT_SCOPE)
     set(${out_level} "" PARENT_SCOPE)
     return()
@@ -109,12 +111,13 @@ function(_raylib_platform version key out_var)
   set(${out_var} "${platform}" PARENT_SCOPE)
 endfunction()
 
-# A raylib whose web platform calls a GLFW function that this Emscripten's
-# GLFW lacks would fail late, in raylib's compile. Debian 12's Emscripten
-# 3.1.6 lacks those of raylib 5.5 and 6.0 (their rows' WEB_GLFW_CALLS);
-# Debian 13's 3.1.69 has them.
-function(_raylib_check_web_glfw source_dir version key)
-  set(glfw_header "${EMSCRIPTEN_ROOT_PATH}/system/include/GLFW/glfw3.h")
+# A raylib whose web platform calls a GLFW function that the GLFW of the
+# target's toolchain lacks would fail late, in raylib's compile (their rows'
+# WEB_GLFW_CALLS).
+function(_raylib_check_target_glfw source_dir version key)
+  list(GET RAYLIB_TARGET_GLFW 0 glfw_header)
+  list(GET RAYLIB_TARGET_GLFW 1 glfw_name)
+  list(GET RAYLIB_TARGET_GLFW 2 advice)
   if(NOT EXISTS "${glfw_header}")
     return()
   endif()
@@ -127,22 +130,22 @@ function(_raylib_check_web_glfw source_dir version key)
   endforeach()
   if(lacking)
     list(JOIN lacking ", " lacking)
-    message(FATAL_ERROR "raylib ${version} (${source_dir}) cannot be built for the web with this Emscripten "
-                        "${EMSCRIPTEN_VERSION}: raylib calls GLFW functions that this Emscripten's GLFW lacks "
-                        "(${lacking}). Emscripten 3.1.69 (Debian 13's) has them; the pinned raylib builds with "
-                        "this one.")
+    message(FATAL_ERROR "raylib ${version} (${source_dir}) cannot be built for the ${GAME_TARGET} target: raylib "
+                        "calls GLFW functions that this ${glfw_name} lacks (${lacking}). ${advice}")
   endif()
 endfunction()
 # Chooses the GLFW raylib is built with and tells raylib, so that what the
 # configure line says is what was used: the installed GLFW when it is as new
 # as the version's row asks for, raylib's bundled copy otherwise. Sets
-# out_args to raylib's arguments and out_text to the GLFW's description. The
-# web has GLFW in Emscripten itself, and DRM has no GLFW at all; other cross
-# builds build raylib's bundled copy for the target.
+# out_args to raylib's arguments and out_text to the GLFW's description. A
+# target's toolchain may bring a GLFW of its own, and DRM has no GLFW at all;
+# other cross builds build raylib's bundled copy for the target.
 function(_raylib_choose_glfw source_dir version key platform out_args out_text)
-  if(platform STREQUAL "Web")
+  list(GET RAYLIB_TARGET_GLFW 0 toolchain_glfw)
+  if(toolchain_glfw)
+    list(GET RAYLIB_TARGET_GLFW 1 glfw_name)
     set(${out_args} "" PARENT_SCOPE)
-    set(${out_text} "Emscripten's GLFW" PARENT_SCOPE)
+    set(${out_text} "${glfw_name}" PARENT_SCOPE)
     return()
   elseif(NOT platform STREQUAL "Desktop")
     set(${out_args} "" PARENT_SCOPE)
@@ -184,9 +187,7 @@ function(raylib_build_from_source source_dir always_build origin)
   raylib_tree_version("${source_dir}" version)
   raylib_version_key("${version}" "${source_dir}" key)
   _raylib_platform("${version}" "${key}" platform)
-  if(platform STREQUAL "Web")
-    _raylib_check_web_glfw("${source_dir}" "${version}" "${key}")
-  endif()
+  _raylib_check_target_glfw("${source_dir}" "${version}" "${key}")
   _raylib_linkage_args("${key}" linkage)
   _raylib_choose_glfw("${source_dir}" "${version}" "${key}" "${platform}" glfw_args glfw)
   _raylib_opengl_args("${source_dir}" "${version}" "${key}" opengl level)
@@ -300,6 +301,7 @@ function(raylib_build_from_source source_dir always_build origin)
   set(RAYLIB_PLATFORM "${platform}" PARENT_SCOPE)
   set(RAYLIB_OPENGL_VERSION "${level}" PARENT_SCOPE)
   set(RAYLIB_CONFIGURE_LOG "${prefix}/log/raylib_build-configure.log" PARENT_SCOPE)
+  set(RAYLIB_LIBRARY_TYPE "${RAYLIB_LIBRARY_TYPE}" PARENT_SCOPE)
 
   string(TOLOWER "${RAYLIB_LIBRARY_TYPE}" kind)
   if(level)

@@ -48,7 +48,7 @@ function(_raylib_fetch_failed staging)
     file(REMOVE_RECURSE "${staging}")
   endif()
   list(JOIN ARGN "" text)
-  message(FATAL_ERROR "${text}\nAlternatives: install raylib 2.5 or newer (of the version RAYLIB_VERSION chooses, "
+  message(FATAL_ERROR "${text}\nAlternatives: install raylib ${RAYLIB_OLDEST_INSTALLED} or newer (of the version RAYLIB_VERSION chooses, "
                       "where that is not the default), or name a raylib source tree with -DRAYLIB_SOURCE_DIR=<path>.")
 endfunction()
 

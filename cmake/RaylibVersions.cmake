@@ -8,8 +8,8 @@
 #   EXTERNAL_GLFW  the oldest installed GLFW that USE_EXTERNAL_GLFW=ON takes
 #   BUNDLED_GLFW   the GLFW its upstream tree holds in src/external/glfw
 #   PLATFORMS      the PLATFORM values it takes that this project builds for
-#   WEB_GLFW_CALLS GLFW functions its web platform calls that an older
-#                  Emscripten's GLFW lacks
+#   WEB_GLFW_CALLS GLFW functions its web platform calls that an older GLFW
+#                  of a web toolchain lacks
 #   URL            the address of its release tarball, where the project's
 #                  RAYLIB_VERSION chooses it (the pinned one comes from npm)
 #   SHA256         that tarball's SHA-256, where a published one is known

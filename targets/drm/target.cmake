@@ -6,12 +6,13 @@ include_guard(GLOBAL)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../linux/target.cmake")
 
-# raylib 3.5 keeps libdrm's path in its cache as DRM, the word its platform
-# checks compare with: the next configure of its build would then match no
-# platform and build for the desktop. The path is forgotten before each one.
-set(RAYLIB_TARGET_ARGS -DPLATFORM=DRM -UDRM)
-# raylib draws with OpenGL ES 2.0 there, its one level for DRM; no OpenGL level is asked of it.
-set(RAYLIB_OPENGL_VERSION "")
+# raylib draws with OpenGL ES 2.0 there, its one level for DRM. raylib 3.5
+# keeps libdrm's path in its cache as DRM, the word its platform checks
+# compare with: the next configure of its build would then match no platform
+# and build for the desktop. The path is forgotten before each one.
+macro(target_raylib)
+  use_raylib(NO_INSTALLED PLATFORM_OPENGL ARGS -DPLATFORM=DRM -UDRM)
+endmacro()
 
 # raylib's own configure would go on without them and its build fail on the
 # first missing header.

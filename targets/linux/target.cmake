@@ -59,9 +59,14 @@ function(make_target_program target)
                      FOLLOW_SYMLINK_CHAIN FILES \"${RAYLIB_LIBRARY_FILE}\")")
 endfunction()
 
-if(CMAKE_CROSSCOMPILING)
-  set(RAYLIB_USE_INSTALLED OFF)
-endif()
+# A cross build cannot run this machine's installed raylib.
+macro(target_raylib)
+  if(CMAKE_CROSSCOMPILING)
+    use_raylib(NO_INSTALLED)
+  else()
+    use_raylib()
+  endif()
+endmacro()
 # The archive says which machine it is for.
 set(CPACK_SYSTEM_NAME "Linux-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_GENERATOR TGZ)

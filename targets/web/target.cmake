@@ -12,16 +12,21 @@ include(Icon)
 include(Licenses)
 include(Resources)
 
-set(RAYLIB_LIBRARY_TYPE STATIC)
-set(RAYLIB_USE_INSTALLED OFF)
-# raylib is built for what the page is built for: for size in a MinSizeRel
-# page, for speed in any other.
-if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
-  set(RAYLIB_BUILD_TYPE MinSizeRel)
-else()
-  set(RAYLIB_BUILD_TYPE Release)
-endif()
-set(RAYLIB_TARGET_ARGS -DPLATFORM=Web)
+# raylib for the page: static, as the web has no shared libraries, with
+# Emscripten's GLFW and WebGL, its one level; built for what the page is
+# built for, for size in a MinSizeRel page, for speed in any other. Debian
+# 12's Emscripten 3.1.6 lacks GLFW functions that raylib 5.5 and 6.0 call.
+macro(target_raylib)
+  if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+    set(_web_raylib_build_type MinSizeRel)
+  else()
+    set(_web_raylib_build_type Release)
+  endif()
+  use_raylib(STATIC NO_INSTALLED PLATFORM_OPENGL BUILD_TYPE ${_web_raylib_build_type} ARGS -DPLATFORM=Web
+    GLFW_HEADER "${EMSCRIPTEN_ROOT_PATH}/system/include/GLFW/glfw3.h"
+    GLFW_NAME "Emscripten's GLFW"
+    GLFW_ADVICE "This is Emscripten ${EMSCRIPTEN_VERSION}; Emscripten 3.1.69 (Debian 13's) has them, and the pinned raylib builds with this one.")
+endmacro()
 
 # The shell page's title is the game's name until the program names its window.
 set(WEB_SHELL_PAGE "${PROJECT_BINARY_DIR}/web/shell.html")

@@ -10,10 +10,10 @@ include(Licenses)
 include(ProjectHardening)
 include(Resources)
 
-set(RAYLIB_LIBRARY_TYPE STATIC)
-set(RAYLIB_USE_INSTALLED OFF)
-# What a static raylib and its bundled GLFW take from Windows.
-set(RAYLIB_SYSTEM_LIBRARIES opengl32 gdi32 winmm)
+# A static raylib, with its bundled GLFW, and what they take from Windows.
+macro(target_raylib)
+  use_raylib(STATIC NO_INSTALLED SYSTEM_LIBRARIES opengl32 gdi32 winmm)
+endmacro()
 
 # A console program, the default, opens a console window when started from
 # Explorer, as a program whose line is read there must. A game has no use for

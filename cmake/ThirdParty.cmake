@@ -18,8 +18,10 @@ function(add_third_party name)
   if(NOT IS_DIRECTORY "${folder}")
     message(FATAL_ERROR "add_third_party(${name}): there is no folder third_party/${name}; put the library there as it came")
   endif()
-  # Seen by the library's own CMakeLists.txt too, which is read within this call.
+  # Seen by the library's own CMakeLists.txt too, which is read within this
+  # call. Static, so that the program holds what it links of the library.
   set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
+  set(BUILD_SHARED_LIBS OFF)
   if(arg_SOURCES)
     list(TRANSFORM arg_SOURCES PREPEND "${folder}/")
     add_library(${name} STATIC ${arg_SOURCES})

@@ -49,6 +49,8 @@ function(ship_third_party_notices licenses)
     endif()
     if(notice AND EXISTS "${notice}")
       install(FILES "${notice}" DESTINATION "${licenses}" RENAME "${name}.txt")
+    elseif(notice)
+      message(WARNING "third_party/${name} ships without its notice: ${notice}, which third_party_notice() names, is not there")
     else()
       message(WARNING "third_party/${name} ships without its notice: it has no LICENSE* or COPYING* file. "
                       "Add the one the library came with, or name the file that holds it: "

@@ -31,7 +31,8 @@ shift
 presets=("$@")
 game="$root/build/libraries-game"
 
-step() { echo "== libraries game: $*"; }
+# Each step with the time since the start, for the leg's budget.
+step() { echo "== libraries game, at $SECONDS s: $*"; }
 fail() {
     echo "libraries game: $*" >&2
     exit 1

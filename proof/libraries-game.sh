@@ -122,8 +122,9 @@ cat "$checked"
 # Its findings are its own lines, and the indented ones under them.
 found="$(grep -e '^clangd-check: ' -e '^ ' "$checked" | grep -v -e ': no errors$' -e '^clangd-check: 1 failed, with ' |
     grep -vxF "$web_only" || true)"
-[[ -z "$found" ]] && grep -qxF "$web_only" "$checked" ||
+if [[ -n "$found" ]] || ! grep -qxF "$web_only" "$checked"; then
     fail "the clangd check found more than the web's platform file, in its output above"
+fi
 rm -f "$checked"
 
 step "the release of every target but the web, which Debian 12's Emscripten cannot build with raylib 5.5"

@@ -11,7 +11,7 @@
 # only the game's code, and the release of every target but the web, each
 # artifact holding every library's notice and nothing else of theirs (no
 # header, static library or CMake package). With PRESETs, those suites
-# alone: the web's runs where Emscripten can build raylib 5.5 (Debian 13;
+# alone: the web's runs where its target can build raylib 5.5 (Debian 13;
 # fresh-systems.sh). The copy is build/libraries-game.
 # Usage: proof/libraries-game.sh SOURCES [PRESET...]
 set -euo pipefail
@@ -127,7 +127,7 @@ if [[ -n "$found" ]] || ! grep -qxF "$web_only" "$checked"; then
 fi
 rm -f "$checked"
 
-step "the release of every target but the web, which Debian 12's Emscripten cannot build with raylib 5.5"
+step "the release of every target but the web, which cannot build raylib 5.5 on Debian 12"
 SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" scripts/release.sh --targets linux,linux-arm64,windows
 libraries="$(cut -d' ' -f4 <<<"$archives")"
 for artifact in dist/*/*.tar.gz dist/*/*.zip; do

@@ -5,8 +5,9 @@
 # the cases that wait on a page or a window on a crowded machine, the suite
 # with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each form a user
 # may bring it and raylib 5.5, on each target that takes them, the starter
-# grown into a small game, a raylib game with its own main moved in, and the
-# release made twice and run from its artifacts. The fresh Debian systems run
+# grown into a small game, a raylib game with its own main moved in, a game
+# with libraries that come with their sources, and the release made twice
+# and run from its artifacts. The fresh Debian systems run
 # beside them, from fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -33,5 +34,7 @@ proof/memcheck.sh
 proof/grown-game.sh
 # A raylib game with a main of its own moved in as it is, on every target.
 proof/own-main-game.sh
+# A game with libraries that come with their sources, on raylib 5.5, on every target and in the release.
+proof/libraries-game.sh ../shared/third-party
 # The release from two clones, the same bytes, each artifact run as a player gets it.
 proof/release.sh

@@ -52,7 +52,8 @@ fresh_systems_job() {
     # As root on 13: the quick start, then the cross targets' own setup and
     # suites in the same system, and raylib 6.0 and 5.5 for the web, which
     # its Emscripten's GLFW can build (the second without the cases that do
-    # not depend on raylib, which the first ran).
+    # not depend on raylib, which the first ran), and on 5.5 the libraries
+    # game's page (libraries-game.sh).
     root-13)
         if [[ -f "$sources/SHA256SUMS" ]]; then
             args=(--share "$sources")
@@ -60,7 +61,8 @@ fresh_systems_job() {
                 mkdir -p /tmp/raylib-6.0 /tmp/raylib-5.5 && tar -xzf raylib_6.0+ds.orig.tar.gz -C /tmp/raylib-6.0 &&
                 tar -xzf raylib-5.5-src.tar.gz -C /tmp/raylib-5.5 && cd - >/dev/null &&
                 scripts/test.sh web --raylib /tmp/raylib-6.0/raylib-6.0+ds &&
-                scripts/test.sh web --raylib /tmp/raylib-5.5/raylib-5.5 -DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF"
+                scripts/test.sh web --raylib /tmp/raylib-5.5/raylib-5.5 -DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF &&
+                proof/libraries-game.sh $sources web-ci"
         fi
         # Then every build it made is configured again with CMake's developer
         # warnings as errors: Debian 13's CMake, newer than Debian 12's,

@@ -3,9 +3,10 @@
 # named (default: each target's everyday preset, the first in its row,
 # targets/NAME/target.txt) as the one the editor follows
 # (scripts/editor.sh), and the arguments .vscode/settings.json gives clangd:
-# the build's own sources and every header, and the tests, which .clangd
-# sends to the host build's database on every target. clangd parses the
-# file, tries its code actions at every token and reports each error; any
+# the build's own sources and every header, third_party/'s libraries left
+# out, and the tests, which .clangd sends to the host build's database on
+# every target. clangd parses the file, tries its code actions at every
+# token and reports each error; any
 # error, crash, parse for another target than the one the file is built for,
 # test with flags guessed, or source missing from every database named fails
 # the check. Each build is brought up to date first.
@@ -94,7 +95,8 @@ failures=0
 for preset in "${presets[@]}"; do
     scripts/editor.sh "$preset"
     database="build/$preset/compile_commands.json"
-    mapfile -t own < <(database_units "$database")
+    # Libraries in third_party/ keep their authors' ways, as in clang-tidy.sh.
+    mapfile -t own < <(database_units "$database" | grep -v '^third_party/')
     target="$(clang_target_pattern "$(database_compiler "$database")")"
     host_target="$(clang_target_pattern "$(database_compiler "build/$host/compile_commands.json")")"
     printf '%s\n' "${own[@]}" >>"$all"
@@ -121,8 +123,9 @@ for preset in "${presets[@]}"; do
         check_file "$preset" '{1}' '{2}' '{3}' <<<"$jobs" || status=$?
     failures=$((failures + status))
 done
-# Every source belongs to a build checked, each platform's own file to its target's.
-missing="$(comm -23 <(git ls-files '*.c' '*.cpp' ':!proof/' | sort) <(sort -u "$all"))"
+# Every source belongs to a build checked, each platform's own file to its target's;
+# a library's samples and tests in third_party/ are no part of the game.
+missing="$(comm -23 <(git ls-files '*.c' '*.cpp' ':!proof/' ':!third_party/' | sort) <(sort -u "$all"))"
 if [[ -n "$missing" ]]; then
     echo "clangd-check: in no database of ${presets[*]}, so an editor guesses their flags:" $missing >&2
     failures=$((failures + 1))

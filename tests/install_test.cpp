@@ -52,8 +52,9 @@ void install_into(const fs::path& prefix) {
     ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
 }
 
-// The game's own notice, and raylib's wherever the tree ships a raylib
-// built here; an installed raylib's notice is its package's.
+// The game's own notice, each library's in third_party/, and raylib's
+// wherever the tree ships a raylib built here; an installed raylib's notice
+// is its package's.
 TEST(Install, TreeCarriesTheNoticesOfWhatItHolds) {
     const TempDirectory scratch;
     ASSERT_NO_FATAL_FAILURE(install_into(scratch.path()));
@@ -61,8 +62,13 @@ TEST(Install, TreeCarriesTheNoticesOfWhatItHolds) {
     const fs::path licenses = scratch.path() / "licenses";
     EXPECT_TRUE(fs::is_regular_file(licenses / (fs::path(GAME_PATH).filename().string() + ".txt")))
         << "no notice of the game's own";
-    bool ships_raylib = false;
     std::error_code none;
+    for (const auto& library : fs::directory_iterator(fs::path(PROJECT_SOURCE_DIR) / "third_party", none)) {
+        const std::string name = library.path().filename().string();
+        EXPECT_TRUE(!library.is_directory() || fs::is_regular_file(licenses / (name + ".txt")))
+            << "third_party/" << name << " ships without its notice";
+    }
+    bool ships_raylib = false;
     for (const auto& entry : fs::directory_iterator(scratch.path() / "lib", none)) {
         ships_raylib = ships_raylib || entry.path().filename().string().rfind("libraylib", 0) == 0;
     }

@@ -103,7 +103,8 @@ broken build's error with nothing restarted, the fix's line, and Ctrl-C end ever
 | Web (web-dev), median of $runs | $web_s s | $web_build_s s | < 2.5 s | $(verdict "$web_s" 2.499) |
 
 Against the floor of \`proof/bench/edit.sh\` (a comment appended to \`proof/bench/floor.cpp\`, then
-\`$floor_edit\`, in the same dev build and display), in rounds of 5 in alternating order, load
+\`$floor_edit\`, in the same dev build and display, timed to its end, which is a little past
+the point where a program writes its line once its window is open), in rounds of 5 in alternating order, load
 average $load_before before and $load_after after:
 
 | Figure | Desktop save to the line | Floor | Ratio | Target | |

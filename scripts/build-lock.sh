@@ -6,9 +6,10 @@
 # as the calling script runs; the commands it starts must not keep it
 # (9>&-), or a process they leave behind would hold it.
 lock_build_folder() {
-    local dir="$1" lock="$1/.lock"
-    mkdir -p "$dir"
-    if [[ "${RAYLIB_STARTER_LOCKED_BUILD:-}" == "$(realpath "$dir")" ]]; then
+    local dir="$1" lock="$1/.lock" real words
+    [[ -d "$dir" ]] || mkdir -p "$dir"
+    real="$(realpath "$dir")"
+    if [[ "${RAYLIB_STARTER_LOCKED_BUILD:-}" == "$real" ]]; then
         return
     fi
     exec 9>>"$lock"
@@ -18,7 +19,8 @@ lock_build_folder() {
         echo "build: $dir is in use by ${holder:+process }${holder:-another run}; waiting for it to end" >&2
         flock 9
     fi
-    echo "$$ ($(tr '\0' ' ' </proc/$$/cmdline | sed 's/ $//'))" >"$lock"
-    RAYLIB_STARTER_LOCKED_BUILD="$(realpath "$dir")"
+    mapfile -d '' words </proc/$$/cmdline
+    echo "$$ (${words[*]})" >"$lock"
+    RAYLIB_STARTER_LOCKED_BUILD="$real"
     export RAYLIB_STARTER_LOCKED_BUILD
 }

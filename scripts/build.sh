@@ -66,15 +66,14 @@ needs_configure() {
     return 1
 }
 
-# A build keeps its tests in or out when it is configured again, as run.sh
-# or test.sh left it, unless asked: the presets ask for them.
-options=("$@")
-if [[ -f "$dir/CMakeCache.txt" ]] && ! printf '%s\n' "$@" | grep -q '^-DBUILD_TESTING[:=]'; then
-    testing="$(sed -n 's/^BUILD_TESTING:[A-Z]*=//p' "$dir/CMakeCache.txt")"
-    [[ -z "$testing" ]] || options+=("-DBUILD_TESTING=$testing")
-fi
-
-if needs_configure "${options[@]}"; then
+if needs_configure "$@"; then
+    # A build keeps its tests in or out when it is configured again, as run.sh
+    # or test.sh left it, unless asked: the presets ask for them.
+    options=("$@")
+    if [[ -f "$dir/CMakeCache.txt" ]] && ! printf '%s\n' "$@" | grep -q '^-DBUILD_TESTING[:=]'; then
+        testing="$(sed -n 's/^BUILD_TESTING:[A-Z]*=//p' "$dir/CMakeCache.txt")"
+        [[ -z "$testing" ]] || options+=("-DBUILD_TESTING=$testing")
+    fi
     mkdir -p "$dir"
     log="$dir/configure.log"
     : >"$log"

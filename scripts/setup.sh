@@ -27,11 +27,14 @@ watcher=(inotify-tools)
 window_closer=(python3-xlib)
 mapfile -t tests < <(target_field linux tests)
 tests+=("${x_server[@]}" "${watcher[@]}" "${window_closer[@]}")
-options=(--tests --checks)
-for name in $(target_names); do
-    mapfile -t -O "${#options[@]}" options < <(target_field "$name" setup)
-done
-options+=(--editor --watch --debuggers)
+# The options, as a mistyped one is told them.
+options() {
+    local name options=(--tests --checks)
+    for name in $(target_names); do
+        mapfile -t -O "${#options[@]}" options < <(target_field "$name" setup)
+    done
+    echo "${options[*]} --editor --watch --debuggers"
+}
 targets=()
 for extra in "$@"; do
     case "$extra" in
@@ -43,7 +46,7 @@ for extra in "$@"; do
     -*)
         target="$(target_with setup "$extra")"
         if [[ -z "$target" ]]; then
-            echo "setup: unknown option $extra (use ${options[*]}, or name packages)" >&2
+            echo "setup: unknown option $extra (use $(options), or name packages)" >&2
             exit 2
         fi
         targets+=("$target")
@@ -66,7 +69,9 @@ fi
 
 # Adding an architecture changes what apt fetches and may install from then
 # on, for the whole system: that is the user's own decision.
-foreign="$(dpkg --print-foreign-architectures 2>/dev/null || true)"
+if ((${#targets[@]} > 0)); then
+    foreign="$(dpkg --print-foreign-architectures 2>/dev/null || true)"
+fi
 for target in "${targets[@]}"; do
     for architecture in $(target_field "$target" packages | sed -n 's/^[^:]*://p' | sort -u); do
         if grep -qx "$architecture" <<<"$foreign"; then

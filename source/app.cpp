@@ -10,16 +10,16 @@
 // manager does. The cases of this placeholder's line, title and size are
 // tests/placeholder*: delete them once the game is no longer the placeholder.
 
-#include <algorithm>
+// No <string>: parsing it took most of this file's compile, which every
+// edit waits for; the reports are joined in fixed buffers instead.
+#include <array>
 #include <cerrno>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <stdexcept>
-#include <string>
-#include <string_view>
 
 #include "os.hpp"
 #include "raylib.h"
@@ -29,13 +29,33 @@ namespace {
 constexpr int window_width = 600;
 constexpr int window_height = 600;
 constexpr const char* window_title = "He";
-constexpr std::string_view console_line = "Edit source/app to start your project.";
+constexpr const char* console_line = "Edit source/app to start your project.";
+
+// The start of a log line that the checks below read: GLFW's descriptions
+// of its errors are at most 1024 bytes, so it holds the whole of one after
+// its prefix.
+constexpr std::size_t log_start_size = 64 + 1024;
 
 // What GLFW said when the display could not give the OpenGL level raylib
 // asked for (GLFW_VERSION_UNAVAILABLE), so that the report names it, and
 // whether the driver was missing then, while its libraries are still loaded.
-std::string opengl_level_unavailable;
+std::array<char, log_start_size> opengl_level_unavailable{};
 bool opengl_driver_missing = false;
+
+// A failure's report, its parts joined into the exception itself.
+class Failure : public std::exception {
+public:
+    explicit Failure(const char* first, const char* second = "", const char* third = "") noexcept {
+        std::snprintf(text.data(), text.size(), "%s%s%s", first, second, third);
+    }
+    [[nodiscard]] const char* what() const noexcept override { return text.data(); }
+
+private:
+    // Room for the longest report, which holds a GLFW description.
+    std::array<char, log_start_size + 512> text{};
+};
+
+bool starts_with(const char* text, const char* start) { return std::strncmp(text, start, std::strlen(start)) == 0; }
 
 // The errno of a failed line feed. The sequence goes on past that failure,
 // and the stream keeps only an error flag, so the end of the run needs it.
@@ -46,11 +66,12 @@ void write_console_line() {
     if (os::no_standard_output()) {
         return;
     }
+    const std::size_t size = std::strlen(console_line);
     os::lock_stream(stdout);
-    if (std::fwrite(console_line.data(), 1, console_line.size(), stdout) != console_line.size()) {
+    if (std::fwrite(console_line, 1, size, stdout) != size) {
         const int cause = errno;
         os::unlock_stream(stdout);
-        throw std::runtime_error(std::string("Enforcement failed (") + std::strerror(cause) + ")");
+        throw Failure("Enforcement failed (", std::strerror(cause), ")");
     }
     line_feed_error = std::fputc('\n', stdout) == EOF ? errno : 0;
     os::unlock_stream(stdout);
@@ -101,20 +122,21 @@ const char* level_tag(int level) {
 // write it is the program's own and has its own cause. A fatal log ends the
 // run as raylib would, after the end-of-run flush of the line.
 void log_to_standard_error(int level, const char* text, va_list args) {
+    constexpr const char* version_unavailable = "GLFW: Error: 65543 Description: ";
+    std::array<char, log_start_size> start{};
     va_list copy;
     va_copy(copy, args);
-    std::string line(static_cast<std::size_t>(std::max(std::vsnprintf(nullptr, 0, text, copy), 0)), '\0');
+    std::vsnprintf(start.data(), start.size(), text, copy);
     va_end(copy);
-    std::vsnprintf(line.data(), line.size() + 1, text, args);
-    constexpr std::string_view version_unavailable = "GLFW: Error: 65543 Description: ";
-    const bool level_unavailable = line.rfind(version_unavailable, 0) == 0;
+    const bool level_unavailable = starts_with(start.data(), version_unavailable);
     if (level_unavailable) {
-        opengl_level_unavailable = line.substr(version_unavailable.size());
+        std::snprintf(opengl_level_unavailable.data(), opengl_level_unavailable.size(), "%s",
+                      start.data() + std::strlen(version_unavailable));
         opengl_driver_missing = os::opengl_driver_missing();
     }
     os::lock_stream(stderr);
     std::fputs(level_tag(level), stderr);
-    std::fputs(line.c_str(), stderr);
+    std::vfprintf(stderr, text, args);
     std::fputc('\n', stderr);
     os::unlock_stream(stderr);
     if (level == LOG_FATAL) {
@@ -123,38 +145,39 @@ void log_to_standard_error(int level, const char* text, va_list args) {
     // The window will not open once GLFW cannot give the level, or raylib gives
     // up ("GLFW: Failed to initialize GLFW", "... Window"). raylib 5.5 goes on
     // then and crashes, in GLFW or at its first OpenGL call: the run ends here.
-    if (level_unavailable || line.rfind("GLFW: Failed to initialize ", 0) == 0) {
+    if (level_unavailable || starts_with(start.data(), "GLFW: Failed to initialize ")) {
         end_without_window();
     }
 }
 
 // Why the window did not open, as far as raylib's log tells. The build says
 // which OpenGL level it built raylib for; an installed raylib's is its own.
-std::string window_failure() {
-    if (opengl_level_unavailable.empty()) {
-        return "The window could not be opened; is a display available?";
+Failure window_failure() {
+    if (opengl_level_unavailable[0] == '\0') {
+        return Failure("The window could not be opened; is a display available?");
     }
     // A display without its driver seems to offer no level at all.
     if (opengl_driver_missing) {
-        return "The window could not be opened: the display's OpenGL driver did not load (GLFW: " +
-               opengl_level_unavailable + "); its loader said why above";
+        return Failure("The window could not be opened: the display's OpenGL driver did not load (GLFW: ",
+                       opengl_level_unavailable.data(), "); its loader said why above");
     }
-    // No variable: where the level is empty, tools take its initialiser for a redundant one.
-    if (std::string_view(RAYLIB_OPENGL_VERSION).empty()) {
-        return "The window could not be opened: raylib could not get the OpenGL level it was built for from the "
-               "display; for a GPU with less, configure with -DRAYLIB_USE_INSTALLED=OFF and a lower "
-               "-DRAYLIB_OPENGL_VERSION (" RAYLIB_OPENGL_VERSIONS ")";
+    // An installed raylib's level is empty.
+    if (std::strlen(RAYLIB_OPENGL_VERSION) == 0) {
+        return Failure(
+            "The window could not be opened: raylib could not get the OpenGL level it was built for from "
+            "the display; for a GPU with less, configure with -DRAYLIB_USE_INSTALLED=OFF and a lower "
+            "-DRAYLIB_OPENGL_VERSION (" RAYLIB_OPENGL_VERSIONS ")");
     }
-    return "The window could not be opened: raylib could not get OpenGL " + std::string(RAYLIB_OPENGL_VERSION) +
-           " from the display; for a GPU with less, configure with a lower -DRAYLIB_OPENGL_VERSION "
-           "(" RAYLIB_OPENGL_VERSIONS ")";
+    return Failure("The window could not be opened: raylib could not get OpenGL ", RAYLIB_OPENGL_VERSION,
+                   " from the display; for a GPU with less, configure with a lower -DRAYLIB_OPENGL_VERSION "
+                   "(" RAYLIB_OPENGL_VERSIONS ")");
 }
 
 // Ends a run whose window did not open, as main does once InitWindow returns.
 void end_without_window() {
     try {
         write_console_line();
-        std::fprintf(stderr, "Error: %s\n", window_failure().c_str());
+        std::fprintf(stderr, "Error: %s\n", window_failure().what());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Error: %s\n", error.what());
     }
@@ -173,7 +196,7 @@ int main() {
         write_console_line();
         // Closing a window that never opened crashes inside raylib.
         if (!IsWindowReady()) {
-            throw std::runtime_error(window_failure());
+            throw window_failure();
         }
         CloseWindow();
     } catch (const std::exception& error) {

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <string>
+// No <fstream> or <string>: their parsing was most of this file's compile,
+// which a first build waits for once raylib is built.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "os.hpp"
 
@@ -20,17 +24,21 @@ namespace {
 // already.) Plain system calls, not std::filesystem, which would add most of
 // a megabyte to a static .exe.
 bool use_resources_beside_program() {
-    std::string directory(PATH_MAX, '\0');
+    std::array<char, PATH_MAX> directory{};
     const ssize_t length = readlink("/proc/self/exe", directory.data(), directory.size());
     // A path that fills the buffer may have been cut short.
     if (length <= 0 || static_cast<std::size_t>(length) >= directory.size()) {
         return false;
     }
-    directory.resize(directory.rfind('/', static_cast<std::size_t>(length) - 1) + 1);
+    // The directory, up to its last slash, which it keeps.
+    char* const last_slash = std::strrchr(directory.data(), '/');
+    *(last_slash == nullptr ? directory.data() : last_slash + 1) = '\0';
+    // Room for the directory and the folder's name.
+    std::array<char, std::size_t{2} * PATH_MAX> resources_path{};
+    std::snprintf(resources_path.data(), resources_path.size(), "%sresources", directory.data());
     struct stat resources {};
     // One that cannot be entered leaves the program where it was started.
-    return stat((directory + "resources").c_str(), &resources) == 0 && S_ISDIR(resources.st_mode) &&
-           chdir(directory.c_str()) == 0;
+    return stat(resources_path.data(), &resources) == 0 && S_ISDIR(resources.st_mode) && chdir(directory.data()) == 0;
 }
 
 [[maybe_unused]] const bool in_program_directory = use_resources_beside_program();
@@ -40,16 +48,22 @@ bool use_resources_beside_program() {
 namespace os {
 
 bool opengl_driver_missing() {
-    std::ifstream maps("/proc/self/maps");
-    bool mesa = false;
-    for (std::string line; std::getline(maps, line);) {
-        // Mesa's drivers: NAME_dri.so, or from Mesa 24.2 on libgallium-VERSION.so behind them.
-        if (line.find("_dri.so") != std::string::npos || line.find("/libgallium") != std::string::npos) {
-            return false;
-        }
-        mesa = mesa || line.find("/libGLX_mesa.so") != std::string::npos;
+    std::FILE* const maps = std::fopen("/proc/self/maps", "r");
+    if (maps == nullptr) {
+        return false;
     }
-    return mesa;
+    bool mesa = false;
+    bool driver = false;
+    char* line = nullptr;
+    std::size_t size = 0;
+    while (!driver && getline(&line, &size, maps) != -1) {
+        // Mesa's drivers: NAME_dri.so, or from Mesa 24.2 on libgallium-VERSION.so behind them.
+        driver = std::strstr(line, "_dri.so") != nullptr || std::strstr(line, "/libgallium") != nullptr;
+        mesa = mesa || std::strstr(line, "/libGLX_mesa.so") != nullptr;
+    }
+    std::free(line);
+    std::fclose(maps);
+    return mesa && !driver;
 }
 
 }  // namespace os

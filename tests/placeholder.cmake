@@ -33,8 +33,10 @@ constexpr const char* expected_from =
 add_game_test(placeholder_tests placeholder_test.cpp FIXTURE REQUIRED)
 target_include_directories(placeholder_tests PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/placeholder")
 # The OpenGL level raylib was built for (a cross build passes it on); empty for an installed raylib.
+# The length of the stand-in's long log line, below.
+set(long_log_line_size 5000)
 target_compile_definitions(placeholder_tests PRIVATE RAYLIB_OPENGL_VERSION="${RAYLIB_OPENGL_VERSION}"
-                           TEST_WAYLAND=$<BOOL:${TEST_WAYLAND}>)
+                           TEST_WAYLAND=$<BOOL:${TEST_WAYLAND}> LONG_LOG_LINE_SIZE=${long_log_line_size})
 # A stand-in for raylib's CloseWindow, preloaded into the program for a
 # failure the real library cannot be made to show: only into this machine's
 # own program, which its build makes here.
@@ -42,6 +44,7 @@ if(TARGET ${PROJECT_NAME})
   add_library(placeholder_stand_in MODULE placeholder_stand_in.cpp)
   target_link_libraries(placeholder_stand_in PRIVATE raylib::raylib)
   target_compile_features(placeholder_stand_in PRIVATE cxx_std_17)
+  target_compile_definitions(placeholder_stand_in PRIVATE LONG_LOG_LINE_SIZE=${long_log_line_size})
   target_compile_definitions(placeholder_tests PRIVATE CLOSE_WINDOW_STAND_IN_PATH="$<TARGET_FILE:placeholder_stand_in>")
   add_dependencies(placeholder_tests placeholder_stand_in)
 else()

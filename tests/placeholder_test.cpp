@@ -250,7 +250,8 @@ TEST(OpenGlDriver, ThatDidNotLoadIsReportedAsSuch) {
     EXPECT_EQ(outcome.err.find("-DRAYLIB_OPENGL_VERSION"), std::string::npos) << outcome.err;
 }
 
-// raylib ends the run on a fatal log; the line is still delivered, or its failure reported.
+// raylib ends the run on a fatal log; the line is still delivered, or its
+// failure reported. A log line of any length reaches standard error whole.
 TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
     struct Case {
         Stream out;
@@ -279,6 +280,9 @@ TEST(FatalRaylibLog, EndsTheRunWithStatusOneAfterTheFlush) {
 
         expect_ended_cleanly(outcome, 1);
         EXPECT_NE(outcome.err.find("\nFATAL: CloseWindow stand-in: cannot go on\n"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("\nWARNING: CloseWindow stand-in: " + std::string(LONG_LOG_LINE_SIZE, 'x') + "\n"),
+                  std::string::npos)
+            << outcome.err;
         EXPECT_EQ(outcome.out, fatal.delivered) << expected_from;
         EXPECT_EQ(program_reports(outcome.err), fatal.reports);
     }

@@ -25,6 +25,11 @@ count_usage() {
 bench_packages=(xvfb libgl1-mesa-dri hyperfine jq git time)
 # Runs a configure of the project with the reference program added and no tests.
 with_floor() { "$@" -DBUILD_TESTING=OFF "-DCMAKE_PROJECT_INCLUDE=$PWD/proof/bench/floor.cmake"; }
+# The floor of an edit to the new line, in a dev build configured with_floor:
+# after an edit of proof/bench/floor.cpp, ninja builds the floor and it runs.
+floor_edit="ninja -C build/dev --quiet bench/raylib_floor && build/dev/bench/raylib_floor"
+# A command that appends a comment unlike any before to a file, as an edit.
+edit_command() { echo "printf '// edit %s\\n' \"\$(date +%N)\" >>$1"; }
 
 # Puts a section, read from standard input and starting with its "## "
 # heading, in place of its earlier self in proof/bench/RESULTS.md, or at its end;

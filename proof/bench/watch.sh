@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures scripts/run.sh --watch in a fresh clone of the committed HEAD: the
 # time from a save of source/app.cpp to the new program's line, on the
-# desktop (under a private Xvfb) and in headless Chromium, where the page
+# desktop (under a private Xvfb), against the floor of proof/bench/edit.sh in
+# alternating rounds of 5, and in headless Chromium, where the page
 # reloads itself; and the rebuild alone, for comparison. bench/watch.js
 # drives each run and also holds it to what the watch mode promises (a
 # failed build shows its error and restarts nothing, Ctrl-C leaves nothing
@@ -15,7 +16,11 @@ root="$PWD"
 
 source proof/bench/common.sh
 runs="$(count_option --runs 10 "$@")"
+# The desktop's saves come in rounds of 5.
+runs=$(((runs + 4) / 5 * 5))
 scripts/setup.sh --web --watch "${bench_packages[@]}"
+# The desktop's watch and the floor run under one private X server, whatever display there is.
+[[ -n "${BENCH_UNDER_XVFB:-}" ]] || exec env BENCH_UNDER_XVFB=1 scripts/with-xvfb.sh "$0" "$@"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -24,7 +29,7 @@ cd "$work/clone"
 
 log "builds of dev and web-dev, and the browser launcher's modules"
 {
-    scripts/build.sh dev -DBUILD_TESTING=OFF
+    with_floor scripts/build.sh dev
     scripts/build.sh web-dev -DBUILD_TESTING=OFF
     mkdir "$work/browser"
     cp targets/web/scripts/package.json targets/web/scripts/package-lock.json targets/web/scripts/.npmrc "$work/browser/"
@@ -42,10 +47,29 @@ rebuild_median() {
 # The median of the saves' times, given as a JSON list in ms, in seconds.
 save_median() { jq '.[]' "$1" | median | awk '{ printf "%.2f", $1 / 1000 }'; }
 
-log "desktop: $runs saves, from each to the new program's line"
-node proof/bench/watch.js desktop "$runs" >"$work/desktop.json"
+load_before="$(cut -d ' ' -f 1-3 /proc/loadavg)"
+log "desktop: $runs saves, from each to the new program's line, and as many runs of the floor, in rounds of 5"
+floor_round() {
+    hyperfine --style=none --runs 5 --prepare "$(edit_command proof/bench/floor.cpp)" \
+        --export-json "$work/floor-$1.json" "$floor_edit" >/dev/null 2>&1
+}
+for round in $(seq "$((runs / 5))"); do
+    if ((round % 2 == 0)); then
+        floor_round "$round"
+    fi
+    node proof/bench/watch.js desktop 5 >"$work/desktop-$round.json"
+    if ((round % 2 == 1)); then
+        floor_round "$round"
+    fi
+done
+git checkout --quiet proof/bench/floor.cpp
+jq -s add "$work"/desktop-*.json >"$work/desktop.json"
 desktop_s="$(save_median "$work/desktop.json")"
+desktop_ms="$(jq '.[]' "$work/desktop.json" | median)"
+floor_ms="$(jq -r '.results[0].times[]' "$work"/floor-*.json | median | awk '{ printf "%.1f", $1 * 1000 }')"
+desktop_ratio="$(ratio "$desktop_ms" "$floor_ms")"
 desktop_build_s="$(rebuild_median dev)"
+load_after="$(cut -d ' ' -f 1-3 /proc/loadavg)"
 log "web: $runs saves, from each to the line of the reloaded page"
 NODE_PATH="$work/browser/node_modules" node proof/bench/watch.js web "$runs" >"$work/web.json"
 web_s="$(save_median "$work/web.json")"
@@ -77,6 +101,15 @@ broken build's error with nothing restarted, the fix's line, and Ctrl-C end ever
 | --- | --- | --- | --- | --- |
 | Desktop (dev), median of $runs | $desktop_s s | $desktop_build_s s | < 1 s | $(verdict "$desktop_s" 0.999) |
 | Web (web-dev), median of $runs | $web_s s | $web_build_s s | < 2.5 s | $(verdict "$web_s" 2.499) |
+
+Against the floor of \`proof/bench/edit.sh\` (a comment appended to \`proof/bench/floor.cpp\`, then
+\`$floor_edit\`, in the same dev build and display, timed to its end, which is a little past
+the point where a program writes its line once its window is open), in rounds of 5 in alternating order, load
+average $load_before before and $load_after after:
+
+| Figure | Desktop save to the line | Floor | Ratio | Target | |
+| --- | --- | --- | --- | --- | --- |
+| Median of $runs of each | $desktop_ms ms | $floor_ms ms | $desktop_ratio | ≤ 1.2 | $(verdict "$desktop_ratio" 1.2) |
 
 Missed targets:
 

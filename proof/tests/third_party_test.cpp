@@ -61,8 +61,8 @@ TEST_F(CopiedProject, ThirdPartyLibrariesBuildUnderWarningsAsErrorsAndShipOnlyTh
                                        "add_third_party(listed SOURCES listed.c)\n"
                                        "add_executable(${PROJECT_NAME} source/app.cpp)\n"
                                        "target_link_libraries(${PROJECT_NAME} PRIVATE packed listed)\n"));
-    ASSERT_NO_FATAL_FAILURE(replace_in(source_ / "source" / "app.cpp", "#include <algorithm>\n",
-                                       "#include \"listed.h\"\n#include \"packed.h\"\n#include <algorithm>\n"));
+    ASSERT_NO_FATAL_FAILURE(replace_in(source_ / "source" / "app.cpp", "#include <array>\n",
+                                       "#include \"listed.h\"\n#include \"packed.h\"\n#include <array>\n"));
 
     const Outcome configured = configure({"-DWARNINGS_AS_ERRORS=ON", "-DBUILD_TESTING=OFF"});
     ASSERT_EQ(configured.exit_code, 0) << configured.err;

@@ -2,7 +2,7 @@
 // tests/support/reloading_game.cpp as source/game.cpp, in the shape of
 // source/reloadable.hpp, made to say each frame it draws ("frame N: drew a
 // circle"): RUNS saves, each of which swaps the
-// drawing between a circle and a square, timed from the save to the first
+// drawing between a circle and a square of a new size, timed from the save to the first
 // frame that says the new drawing. Each such frame must go on from the count
 // before the save, as the state is kept; then Ctrl-C must end run.sh with
 // status 130. Prints the times in ms as JSON.
@@ -17,8 +17,12 @@ const source = 'source/game.cpp';
 const original = fs.readFileSync(source, 'utf8');
 // Said each frame, not each tenth, so that the first frame of new code shows.
 const circle = original.replace('frames % 10 == 0', 'frames > 0');
-const square = circle.replace('DrawCircle(100, 100, 50, RED)', 'DrawRectangle(50, 50, 100, 100, BLUE)')
-  .replace('drew a circle', 'drew a square');
+// The drawing of a save, of a size of its own, so that no compiler cache has it.
+const sizes = Date.now() % 100000;
+const drawing = (run) => (run % 2 === 0
+  ? circle.replace('DrawCircle(100, 100, 50, RED)', `DrawRectangle(50, 50, ${sizes + run}, 100, BLUE)`)
+    .replace('drew a circle', 'drew a square')
+  : circle.replace('DrawCircle(100, 100, 50, RED)', `DrawCircle(100, 100, ${sizes + run}, RED)`));
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -58,11 +62,10 @@ async function main() {
     const times = [];
     for (let run = 0; run < runs; ++run) {
       await sleep(500);
-      const drawing = run % 2 === 0 ? 'square' : 'circle';
       const before = last.count;
-      const seen = drawn(drawing, 30000);
+      const seen = drawn(run % 2 === 0 ? 'square' : 'circle', 30000);
       const start = performance.now();
-      fs.writeFileSync(source, drawing === 'square' ? square : circle);
+      fs.writeFileSync(source, drawing(run));
       const frame = await seen;
       times.push(performance.now() - start);
       if (frame.count <= before) {

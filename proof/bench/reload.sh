@@ -29,7 +29,9 @@ scripts/build.sh dev -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 || { cat "$work
 log "$runs saves, from each to the first frame of the new code"
 node proof/bench/reload.js "$runs" >"$work/saves.json"
 save_s="$(jq '.[]' "$work/saves.json" | median | awk '{ printf "%.3f", $1 / 1000 }')"
-hyperfine --style=none --runs "$runs" --prepare "printf '// edit %s\n' \$RANDOM$RANDOM >> source/game.cpp" \
+# Each edit a new constant, which a compiler cache cannot have, as a comment would be.
+hyperfine --style=none --runs "$runs" \
+    --prepare "printf 'namespace { [[maybe_unused]] constexpr int edit_%s = 1; }\n' \$RANDOM\$RANDOM >> source/game.cpp" \
     --export-json "$work/rebuild.json" "scripts/build.sh dev" >/dev/null
 build_s="$(jq '.results[0].times[]' "$work/rebuild.json" | median | awk '{ printf "%.3f", $1 }')"
 load="$(cut -d ' ' -f 1-3 /proc/loadavg)"
@@ -42,7 +44,7 @@ section="$(
 $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), with \`proof/bench/reload.sh --runs $runs\`, $(nproc) cores,
 load average $load at the end: \`scripts/run.sh --watch\` on a private Xvfb, the game of
 tests/support/reloading_game.cpp built by \`add_reloadable_game\` in the dev build. Each save swaps its
-drawing between a circle and a square; the time runs to the first frame that says the new drawing,
+drawing between a circle and a square of a size not built before, so that no compiler cache has it; the time runs to the first frame that says the new drawing,
 whose frame count went on from before the save in every run.
 
 | Figure | Save to the new frame, state kept | Rebuild alone (\`scripts/build.sh dev\`) | Target | |

@@ -31,7 +31,7 @@ node proof/bench/reload.js "$runs" >"$work/saves.json"
 save_s="$(jq '.[]' "$work/saves.json" | median | awk '{ printf "%.3f", $1 / 1000 }')"
 # Each edit a new constant, which a compiler cache cannot have, as a comment would be.
 hyperfine --style=none --runs "$runs" \
-    --prepare "printf 'namespace { [[maybe_unused]] constexpr int edit_%s = 1; }\n' \$RANDOM\$RANDOM >> source/game.cpp" \
+    --prepare "printf 'namespace { [[maybe_unused]] constexpr int edit_%s = 1; }\n' \$(date +%s%N) >> source/game.cpp" \
     --export-json "$work/rebuild.json" "scripts/build.sh dev" >/dev/null
 build_s="$(jq '.results[0].times[]' "$work/rebuild.json" | median | awk '{ printf "%.3f", $1 }')"
 load="$(cut -d ' ' -f 1-3 /proc/loadavg)"

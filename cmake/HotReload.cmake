@@ -40,10 +40,6 @@ function(add_reloadable_game name)
   target_include_directories(${code} SYSTEM PRIVATE "$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>")
   target_compile_definitions(${code} PRIVATE "$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>")
   target_link_libraries(${code} PRIVATE raylib::raylib)
-  # GCC's unique symbols would keep an unloaded library's code mapped, and its statics in use.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${code} PRIVATE -fno-gnu-unique)
-  endif()
   apply_project_settings(${code})
   install(TARGETS ${code} LIBRARY DESTINATION bin)
 

@@ -30,7 +30,7 @@
 // functions (refused here), function pointers, lambdas in std::function, a
 // const char* to a string literal, a callback given to raylib (unset it in
 // before_reload, set it again in after_reload). The code's own globals and
-// statics start afresh. A change to the members changes the layout: the
+// statics are not the state: a reload may start them afresh. A change to the members changes the layout: the
 // program then restarts, as it does when its size or alignment changes; the
 // second argument, the layout's version, is for a change that keeps both,
 // such as two members of one type swapped. On the web close() never runs:
@@ -67,26 +67,32 @@ constexpr bool same_layout(const Game& one, const Game& other) {
            one.layout == other.layout;
 }
 
+// The table of a game's struct, which RELOADABLE_GAME gives the program.
+template <typename Type>
+constexpr Game game_of(std::uint32_t layout) {
+    static_assert(!std::is_polymorphic_v<Type>,
+                  "a reload unloads the code that virtual functions point into; keep them out of the state");
+    return Game{shape_version,
+                sizeof(Type),
+                alignof(Type),
+                layout,
+                [](void* state) { (new (state) Type{})->init(); },
+                [](void* state) { static_cast<Type*>(state)->frame(); },
+                [](void* state) { static_cast<Type*>(state)->before_reload(); },
+                [](void* state) { static_cast<Type*>(state)->after_reload(); },
+                [](void* state) {
+                    static_cast<Type*>(state)->close();
+                    static_cast<Type*>(state)->~Type();
+                }};
+}
+
 }  // namespace reloadable
 
 // The game's code, by the name the program looks it up by.
 extern "C" const reloadable::Game* reloadable_game();
 
-#define RELOADABLE_GAME(Type, layout_version)                                                                   \
-    static_assert(!std::is_polymorphic_v<Type>,                                                                 \
-                  "a reload unloads the code that virtual functions point into; keep them out of the state");   \
-    extern "C" const reloadable::Game* reloadable_game() {                                                      \
-        static constexpr reloadable::Game game{reloadable::shape_version,                                       \
-                                               sizeof(Type),                                                    \
-                                               alignof(Type),                                                   \
-                                               (layout_version),                                                \
-                                               [](void* state) { (new (state) Type{})->init(); },               \
-                                               [](void* state) { static_cast<Type*>(state)->frame(); },         \
-                                               [](void* state) { static_cast<Type*>(state)->before_reload(); }, \
-                                               [](void* state) { static_cast<Type*>(state)->after_reload(); },  \
-                                               [](void* state) {                                                \
-                                                   static_cast<Type*>(state)->close();                          \
-                                                   static_cast<Type*>(state)->~Type();                          \
-                                               }};                                                              \
-        return &game;                                                                                           \
+#define RELOADABLE_GAME(Type, layout_version)                                                 \
+    extern "C" const reloadable::Game* reloadable_game() {                                    \
+        static constexpr reloadable::Game game = reloadable::game_of<Type>((layout_version)); \
+        return &game;                                                                         \
     }

@@ -1,8 +1,10 @@
-// The watch mode on a game in the shape of source/reloadable.hpp, in a copy
-// of the project built for real, driven as its user would drive it: an edit
+// A game in the shape of source/reloadable.hpp, in a copy of the project
+// built for real. The watch mode, driven as its user would drive it: an edit
 // of the drawing is reloaded into the running game, whose frame count goes
 // on; an edit of the state's members restarts it; a broken build and code
-// that does not load leave it running as it was; Ctrl-C ends it all.
+// that does not load leave it running as it was; Ctrl-C ends it all. And
+// without HOT_RELOAD, as in every build to ship, one program with the game
+// linked in.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 
 #include "support/copied_project.hpp"
 #include "support/process.hpp"
+#include "support/x_server.hpp"
 
 namespace gametest {
 namespace {
@@ -116,6 +119,24 @@ TEST_F(HotReload, RunShWatchReloadsTheCodeKeepingTheStateAndRestartsWhenTheState
                         (source_ / "build" / "dev" / "app-code.so").string() + ": undefined symbol: missing"),
               std::string::npos)
         << said;
+}
+
+TEST_F(HotReload, WithoutHotReloadTheGameIsLinkedIntoOneProgram) {
+    const Outcome configured = configure({"-DBUILD_TESTING=OFF"});
+    ASSERT_EQ(configured.exit_code, 0) << configured.err;
+    const Outcome built = build();
+    ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
+    const XServer server;
+    Launch launch;
+    launch.command = {(build_ / "app").string()};
+    launch.display = server.display();
+
+    const Outcome outcome = run(launch);
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("frame 10: drew a circle\n"), std::string::npos) << outcome.out;
+    EXPECT_FALSE(fs::exists(build_ / "app-code.so"));
+    EXPECT_FALSE(fs::exists(build_ / "program-reloads"));
 }
 
 }  // namespace

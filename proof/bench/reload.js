@@ -1,5 +1,5 @@
 // Drives scripts/run.sh --watch in the current clone, whose game is
-// tests/support/reloading_game.cpp as source/game.cpp, in the shape of
+// proof/tests/reloading_game.cpp as source/game.cpp, in the shape of
 // source/reloadable.hpp, made to say each frame it draws ("frame N: drew a
 // circle"): RUNS saves, each of which swaps the
 // drawing between a circle and a square of a new size, timed from the save to the first

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures hot reload under scripts/run.sh --watch in a fresh clone of the
-# committed HEAD, whose game is tests/support/reloading_game.cpp, in the
+# committed HEAD, whose game is proof/tests/reloading_game.cpp, in the
 # shape of source/reloadable.hpp: the time from a save of its drawing to the
 # first frame the new code draws, with the state kept (bench/reload.js drives
 # it and fails a run whose frame count starts again); and the rebuild alone,
@@ -20,7 +20,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 git clone --quiet "$root" "$work/clone"
 cd "$work/clone"
-cp tests/support/reloading_game.cpp source/game.cpp
+cp proof/tests/reloading_game.cpp source/game.cpp
 sed -i 's|add_executable(${PROJECT_NAME} source/app.cpp)|add_reloadable_game(${PROJECT_NAME} source/game.cpp)|' CMakeLists.txt
 
 log "the dev build of the game"
@@ -43,7 +43,7 @@ section="$(
 
 $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), with \`proof/bench/reload.sh --runs $runs\`, $(nproc) cores,
 load average $load at the end: \`scripts/run.sh --watch\` on a private Xvfb, the game of
-tests/support/reloading_game.cpp built by \`add_reloadable_game\` in the dev build. Each save swaps its
+proof/tests/reloading_game.cpp built by \`add_reloadable_game\` in the dev build. Each save swaps its
 drawing between a circle and a square of a size not built before, so that no compiler cache has it; the time runs to the first frame that says the new drawing,
 whose frame count went on from before the save in every run.
 

@@ -72,7 +72,7 @@ protected:
     void SetUp() override {
         CopiedProject::SetUp();
         fs::copy(fs::path(PROJECT_SOURCE_DIR) / "scripts", source_ / "scripts", fs::copy_options::recursive);
-        fs::copy_file(source_ / "tests" / "support" / "reloading_game.cpp", game_);
+        fs::copy_file(fs::path(PROJECT_SOURCE_DIR) / "proof" / "tests" / "reloading_game.cpp", game_);
         std::ostringstream lists;
         lists << std::ifstream(source_ / "CMakeLists.txt").rdbuf();
         const std::string made =

@@ -1,7 +1,8 @@
-// A game in the shape of reloadable.hpp for the hot reload cases, which copy
-// it into a project as source/game.cpp and edit it while it runs: it counts
-// its frames in its state and says on standard output, every tenth frame,
-// the count and what it drew.
+// A game in the shape of source/reloadable.hpp for the hot reload case and
+// bench, which copy it into a project as source/game.cpp and edit it while
+// it runs: it counts its frames in its state and says on standard output,
+// every tenth frame, the count and what it drew. It is built only in such
+// copies.
 
 #include <cstdio>
 

@@ -36,6 +36,8 @@ while [[ "$1" != -- ]]; do
 done
 shift
 program="$(readlink -f "build/$preset/program")"
+# Made by the build of a program that reloads its code (cmake/HotReload.cmake).
+reload_marker="build/$preset/program-reloads"
 
 # Descriptors 6, 7 and 8 are held by this script alone: the page server's
 # input, the watcher's events, and the private Xvfb's keep-alive, which each
@@ -76,8 +78,15 @@ stop_program() {
     fi
 }
 
+# A program that reloads is started with SIGUSR1 ignored until it takes it,
+# so that one sent while it starts is lost rather than the end of it.
 start_program() {
-    "${launcher[@]}" "$program" "$@" 6>&- 7<&- 8>&- &
+    (
+        if [[ -f "$reload_marker" ]]; then
+            trap '' USR1
+        fi
+        exec "${launcher[@]}" "$program" "$@" 6>&- 7<&- 8>&-
+    ) &
     program_pid=$!
 }
 
@@ -135,7 +144,7 @@ else
     fi
     # The program reloads the new code in place while it runs, as itself.
     reloads() {
-        [[ -f "build/$preset/program-reloads" && -n "$program_pid" ]] && kill -0 "$program_pid" 2>/dev/null &&
+        [[ -f "$reload_marker" && -n "$program_pid" ]] && kill -0 "$program_pid" 2>/dev/null &&
             ! [[ "$program" -nt "$work/built" ]]
     }
     restart() {

@@ -142,6 +142,9 @@ private:
     [[noreturn]] void restart() {
         code_.game->close(state_);
         std::fflush(nullptr);
+        // A request that comes before the new program takes them would end it;
+        // ignored, it is lost, and the new program loads the latest code anyway.
+        std::signal(SIGUSR1, SIG_IGN);
         execv("/proc/self/exe", arguments_);
         std::fprintf(stderr, "Error: the program could not start again: %s\n", std::strerror(errno));
         std::_Exit(EXIT_FAILURE);

@@ -81,13 +81,12 @@ stop_program() {
 # A program that reloads is started with SIGUSR1 ignored until it takes it,
 # so that one sent while it starts is lost rather than the end of it.
 start_program() {
-    (
-        if [[ -f "$reload_marker" ]]; then
-            trap '' USR1
-        fi
-        exec "${launcher[@]}" "$program" "$@" 6>&- 7<&- 8>&-
-    ) &
+    if [[ -f "$reload_marker" ]]; then
+        trap '' USR1
+    fi
+    "${launcher[@]}" "$program" "$@" 6>&- 7<&- 8>&- &
     program_pid=$!
+    trap - USR1
 }
 
 # Watches afresh after each change, since an editor that saves by renaming

@@ -56,10 +56,12 @@ Code load(const fs::path& path, std::string& error) {
 // new build is loaded from a copy of its own, removed once it is mapped.
 Code load_copy(const fs::path& path, std::string& error) {
     static int loads = 0;
-    const fs::path copy = fs::temp_directory_path() /
-                          (path.filename().string() + "." + std::to_string(getpid()) + "." + std::to_string(++loads));
     std::error_code failure;
-    fs::copy_file(path, copy, fs::copy_options::overwrite_existing, failure);
+    const fs::path copy = fs::temp_directory_path(failure) /
+                          (path.filename().string() + "." + std::to_string(getpid()) + "." + std::to_string(++loads));
+    if (!failure) {
+        fs::copy_file(path, copy, fs::copy_options::overwrite_existing, failure);
+    }
     if (failure) {
         error = "could not copy " + path.string() + " to " + copy.string() + ": " + failure.message();
         return {};

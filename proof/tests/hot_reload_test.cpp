@@ -1,8 +1,9 @@
 // A game in the shape of source/reloadable.hpp, in a copy of the project
 // built for real. The watch mode, driven as its user would drive it: an edit
 // of the drawing is reloaded into the running game, whose frame count goes
-// on; an edit of the state's members restarts it; a broken build and code
-// that does not load leave it running as it was; Ctrl-C ends it all. And
+// on; an edit of the state's members restarts it, as does a new build of
+// the program itself; a broken build and code that does not load leave it
+// running as it was; Ctrl-C ends it all. And
 // without HOT_RELOAD, as in every build to ship, one program with the game
 // linked in.
 
@@ -29,10 +30,12 @@ namespace fs = std::filesystem;
 // that a step that never comes is named.
 const char* const driver = R"sh(set -m
 "$0" "$@" >"$OUT" 2>"$ERR" & watch=$!
-seen() {
-    for _ in $(seq 600); do grep -q "$1" "$2" && return; sleep 0.2; done
-    echo "never saw $1"; kill -INT -- "-$watch"; wait "$watch"; exit 1
+# Waits for the file to say what matches more often than it has.
+more() {
+    for _ in $(seq 600); do (($(grep -c "$1" "$2") > $3)) && return; sleep 0.2; done
+    echo "never saw $1 after the ${3}th"; kill -INT -- "-$watch"; wait "$watch"; exit 1
 }
+seen() { more "$1" "$2" 0; }
 # The next frame count the game says from now on.
 next_count() {
     local lines _; lines="$(grep -c '^frame ' "$OUT")"
@@ -54,16 +57,24 @@ before="$(next_count)"
 sed -i 's/^    int frames = 0;$/    int frames = 0;\n    int lives = 3;/' "$GAME"
 seen 'so the program starts again' "$ERR"
 echo "members edited: $before, then $(next_count)"
+# Each edit's backup is kept outside the watched tree, whose every change is a build.
 for step in 'broken build:#error broken:the build failed' \
     'unloadable code:extern "C" void missing(); void use() { missing(); }:did not load'; do
     IFS=: read -r name line said <<<"$step"
+    cp "$GAME" "$OUT.game"
     before="$(next_count)"
-    cp "$GAME" "$GAME.kept"
     echo "$line" >>"$GAME"
     seen "$said" "$ERR"
     echo "$name: $before, then $(next_count)"
-    mv "$GAME.kept" "$GAME"
+    reloads="$(grep -c 'its state kept' "$ERR")"
+    cp "$OUT.game" "$GAME"
+    more 'its state kept' "$ERR" "$reloads"
 done
+closed="$(grep -c 'Window closed successfully' "$OUT")"
+before="$(next_count)"
+touch "$(dirname "$GAME")/reload_host.cpp"
+more 'Window closed successfully' "$OUT" "$closed"
+echo "program rebuilt: $before, then $(next_count)"
 kill -INT -- "-$watch"; wait "$watch"; echo "ended with $?"
 )sh";
 
@@ -106,6 +117,7 @@ TEST_F(HotReload, RunShWatchReloadsTheCodeKeepingTheStateAndRestartsWhenTheState
         "members edited: ([0-9]+), then ([0-9]+)\n"
         "broken build: ([0-9]+), then ([0-9]+)\n"
         "unloadable code: ([0-9]+), then ([0-9]+)\n"
+        "program rebuilt: ([0-9]+), then ([0-9]+)\n"
         "ended with 130\n");
     std::smatch counts;
     ASSERT_TRUE(std::regex_match(outcome.out, counts, report)) << outcome.out << said;
@@ -114,6 +126,7 @@ TEST_F(HotReload, RunShWatchReloadsTheCodeKeepingTheStateAndRestartsWhenTheState
     EXPECT_LT(count(4), count(3)) << "the count went on through a change of the state's layout";
     EXPECT_GT(count(6), count(5)) << "a broken build stopped the game";
     EXPECT_GT(count(8), count(7)) << "code that did not load stopped the game";
+    EXPECT_LT(count(10), count(9)) << "a new program was not started";
     EXPECT_NE(said.find("reload: the game's code was reloaded, its state kept\n"), std::string::npos) << said;
     EXPECT_NE(said.find("reload: the new code did not load, so the game goes on with the code it had: " +
                         (source_ / "build" / "dev" / "app-code.so").string() + ": undefined symbol: missing"),

@@ -43,9 +43,10 @@ section="$(
 
 $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), with \`proof/bench/reload.sh --runs $runs\`, $(nproc) cores,
 load average $load at the end: \`scripts/run.sh --watch\` on a private Xvfb, the game of
-proof/tests/reloading_game.cpp built by \`add_reloadable_game\` in the dev build. Each save swaps its
-drawing between a circle and a square of a size not built before, so that no compiler cache has it; the time runs to the first frame that says the new drawing,
-whose frame count went on from before the save in every run.
+proof/tests/reloading_game.cpp built by \`add_reloadable_game\` in the dev build. Each save swaps
+its drawing between a circle and a square of a size not built before, so that no compiler cache
+has it; the time runs to the first frame that says the new drawing, whose frame count went on
+from before the save in every run. The rebuild alone appends a new constant to the game each time.
 
 | Figure | Save to the new frame, state kept | Rebuild alone (\`scripts/build.sh dev\`) | Target | |
 | --- | --- | --- | --- | --- |

@@ -30,11 +30,11 @@
 // functions (refused here), function pointers, lambdas in std::function, a
 // const char* to a string literal, a callback given to raylib (unset it in
 // before_reload, set it again in after_reload). The code's own globals and
-// statics are not the state: a reload may start them afresh. A change to the members changes the layout: the
-// program then restarts, as it does when its size or alignment changes; the
-// second argument, the layout's version, is for a change that keeps both,
-// such as two members of one type swapped. On the web close() never runs:
-// the browser drives the frames until the page is left.
+// statics are not the state: a reload may start them afresh. New code whose
+// state differs in size, alignment or version (the second argument) restarts
+// the program, new state and all: bump the version whenever the members
+// change, as one added in padding or two swapped keep the size. On the web
+// close() never runs: the browser drives the frames until the page is left.
 #pragma once
 
 #include <cstddef>

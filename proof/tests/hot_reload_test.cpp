@@ -101,8 +101,10 @@ TEST_F(HotReload, RunShWatchReloadsTheCodeKeepingTheStateAndRestartsWhenTheState
     const fs::path err = scratch_.path() / "err";
     Launch launch;
     launch.command = {"/bin/bash", "-c", driver, (source_ / "scripts" / "run.sh").string(), "--watch"};
-    launch.environment = {"OUT=" + out.string(), "ERR=" + err.string(), "GAME=" + game_.string(),
-                          std::string("RAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR};
+    // The copy's builds are its own, whatever build the tests themselves run in.
+    launch.environment = {"OUT=" + out.string(),          "ERR=" + err.string(),
+                          "GAME=" + game_.string(),       std::string("RAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR,
+                          "RAYLIB_STARTER_BUILD_SUFFIX=", "RAYLIB_STARTER_LOCKED_BUILD="};
     // No request to close the game's window: the driver ends the watch itself.
     launch.signals = {SIGINT};
     launch.ready_file = (scratch_.path() / "never made").string();

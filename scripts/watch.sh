@@ -4,9 +4,12 @@
 # [ARGUMENTS...], run by scripts/run.sh --watch once the first build is done.
 # A failed build shows its errors and keeps the running program. The program
 # is ended as its close button would end it, with SIGTERM, and killed if it is
-# still there after WATCH_STOP_SECONDS (default 5). For a page, its target's
-# server runs instead, and the open page reloads itself once the new build is
-# served. Without a display the programs share one private Xvfb.
+# still there after WATCH_STOP_SECONDS (default 5). A program that reloads its
+# code (the build's program-reloads says so: source/reload_host.cpp) is sent
+# SIGUSR1 instead when the build changed that code and not the program, and
+# keeps its state. For a page, its target's server runs instead, and the open
+# page reloads itself once the new build is served. Without a display the
+# programs share one private Xvfb.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -33,6 +36,8 @@ while [[ "$1" != -- ]]; do
 done
 shift
 program="$(readlink -f "build/$preset/program")"
+# Made by the build of a program that reloads its code (cmake/HotReload.cmake).
+reload_marker="build/$preset/program-reloads"
 
 # Descriptors 6, 7 and 8 are held by this script alone: the page server's
 # input, the watcher's events, and the private Xvfb's keep-alive, which each
@@ -73,9 +78,15 @@ stop_program() {
     fi
 }
 
+# A program that reloads is started with SIGUSR1 ignored until it takes it,
+# so that one sent while it starts is lost rather than the end of it.
 start_program() {
+    if [[ -f "$reload_marker" ]]; then
+        trap '' USR1
+    fi
     "${launcher[@]}" "$program" "$@" 6>&- 7<&- 8>&- &
     program_pid=$!
+    trap - USR1
 }
 
 # Watches afresh after each change, since an editor that saves by renaming
@@ -130,9 +141,19 @@ else
         DISPLAY="$(<"$work/display")"
         export DISPLAY
     fi
+    # The program reloads the new code in place while it runs, as itself.
+    reloads() {
+        [[ -f "$reload_marker" && -n "$program_pid" ]] && kill -0 "$program_pid" 2>/dev/null &&
+            ! [[ "$program" -nt "$work/built" ]]
+    }
     restart() {
-        stop_program
-        start_program "$@"
+        if reloads; then
+            echo "watch: the program reloads the game's code" >&2
+            kill -USR1 "$program_pid"
+        else
+            stop_program
+            start_program "$@"
+        fi
     }
     start_program "$@"
 fi
@@ -166,6 +187,8 @@ while :; do
     while read -r -t 0.02 -u 7 _; do :; done
     start_watcher
     echo "watch: $changed changed; rebuilding" >&2
+    # What the build changes is newer than this.
+    : >"$work/built"
     if scripts/build.sh "$preset" 6>&- 7<&- 8>&-; then
         watcher_ready
         helpers_alive

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Measures hot reload under scripts/run.sh --watch in a fresh clone of the
+# committed HEAD, whose game is proof/tests/reloading_game.cpp, in the
+# shape of source/reloadable.hpp: the time from a save of its drawing to the
+# first frame the new code draws, with the state kept (bench/reload.js drives
+# it and fails a run whose frame count starts again); and the rebuild alone,
+# for comparison. Prints the figures and writes them to the hot reload
+# section of bench/RESULTS.md.
+#
+# Usage: bench/reload.sh [--runs N]
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+root="$PWD"
+
+source proof/bench/common.sh
+runs="$(count_option --runs 10 "$@")"
+scripts/setup.sh --watch "${bench_packages[@]}"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+git clone --quiet "$root" "$work/clone"
+cd "$work/clone"
+cp proof/tests/reloading_game.cpp source/game.cpp
+sed -i 's|add_executable(${PROJECT_NAME} source/app.cpp)|add_reloadable_game(${PROJECT_NAME} source/game.cpp)|' CMakeLists.txt
+
+log "the dev build of the game"
+scripts/build.sh dev -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+
+log "$runs saves, from each to the first frame of the new code"
+node proof/bench/reload.js "$runs" >"$work/saves.json"
+save_s="$(jq '.[]' "$work/saves.json" | median | awk '{ printf "%.3f", $1 / 1000 }')"
+# Each edit a new constant, which a compiler cache cannot have, as a comment would be.
+hyperfine --style=none --runs "$runs" \
+    --prepare "printf 'namespace { [[maybe_unused]] constexpr int edit_%s = 1; }\n' \$(date +%s%N) >> source/game.cpp" \
+    --export-json "$work/rebuild.json" "scripts/build.sh dev" >/dev/null
+build_s="$(jq '.results[0].times[]' "$work/rebuild.json" | median | awk '{ printf "%.3f", $1 }')"
+load="$(cut -d ' ' -f 1-3 /proc/loadavg)"
+cd "$root"
+
+section="$(
+    cat <<REPORT
+## Hot reload
+
+$(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), with \`proof/bench/reload.sh --runs $runs\`, $(nproc) cores,
+load average $load at the end: \`scripts/run.sh --watch\` on a private Xvfb, the game of
+proof/tests/reloading_game.cpp built by \`add_reloadable_game\` in the dev build. Each save swaps
+its drawing between a circle and a square of a size not built before, so that no compiler cache
+has it; the time runs to the first frame that says the new drawing, whose frame count went on
+from before the save in every run. The rebuild alone appends a new constant to the game each time.
+
+| Figure | Save to the new frame, state kept | Rebuild alone (\`scripts/build.sh dev\`) | Target | |
+| --- | --- | --- | --- | --- |
+| Median of $runs | $save_s s | $build_s s | ≤ 0.3 s | $(verdict "$save_s" 0.3) |
+REPORT
+)"
+echo "$section"
+echo "$section" | write_section "## Hot reload"

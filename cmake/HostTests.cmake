@@ -19,7 +19,12 @@ function(host_tests program)
     # after the last.
     set(wine_desktop "${PROJECT_SOURCE_DIR}/tests/host/wine-desktop.sh")
     set(wine_desktop_pid "${CMAKE_BINARY_DIR}/wine-desktop.pid")
-    set(setup "${wine_desktop}" hold "${wine_desktop_pid}" "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    # The desktop's display has the screen of the cases' X servers, which it then keeps.
+    set(harness_file "${PROJECT_SOURCE_DIR}/tests/support/harness.json")
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${harness_file}")
+    file(READ "${harness_file}" harness)
+    string(JSON screen GET "${harness}" screen)
+    set(setup "${wine_desktop}" hold "${wine_desktop_pid}" "${CMAKE_CROSSCOMPILING_EMULATOR}" "${screen}")
     set(cleanup "${wine_desktop}" release "${wine_desktop_pid}")
     # Each build directory's suite has a wine prefix, and so a desktop, of its
     # own: suites of several clones or presets run at once.

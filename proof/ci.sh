@@ -4,9 +4,10 @@
 # the cases that wait on a page or a window on a crowded machine, the suite
 # with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each form a user
 # may bring it and raylib 5.5, on each target that takes them, the starter
-# grown into a small game, a raylib game with its own main moved in, and the
-# release made twice and run from its artifacts. The fresh Debian systems run
-# beside them, from fresh-systems.sh.
+# grown into a small game, a raylib game with its own main moved in, a game
+# with a larger window on the Windows suite, and the release made twice and
+# run from its artifacts. The fresh Debian systems run beside them, from
+# fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # Those suites leave out the cases that build the project again as another
@@ -30,5 +31,7 @@ proof/memcheck.sh
 proof/grown-game.sh
 # A raylib game with a main of its own moved in as it is, on every target.
 proof/own-main-game.sh
+# A game with a 1280 x 720 window on the Windows suite, whose desktop must fit it.
+proof/sized-game.sh 1280 720
 # The release from two clones, the same bytes, each artifact run as a player gets it.
 proof/release.sh

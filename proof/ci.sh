@@ -5,8 +5,8 @@
 # with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each form a user
 # may bring it and raylib 5.5, on each target that takes them, the starter
 # grown into a small game, a raylib game with its own main moved in, a game
-# with a larger window on the Windows suite, and the release made twice and
-# run from its artifacts. The fresh Debian systems run beside them, from
+# with a larger window on the Windows suite, a page with large assets, and
+# the release made twice and run from its artifacts. The fresh Debian systems run beside them, from
 # fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -33,5 +33,7 @@ proof/grown-game.sh
 proof/own-main-game.sh
 # A game with a 1280 x 720 window on the Windows suite, whose desktop must fit it.
 proof/sized-game.sh 1280 720
+# A page that holds about 20 MB of assets, in both browsers.
+proof/large-assets.sh
 # The release from two clones, the same bytes, each artifact run as a player gets it.
 proof/release.sh

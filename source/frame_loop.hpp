@@ -40,7 +40,6 @@ void run_frame_loop(Frame frame) {
     auto* kept = new Frame(std::move(frame));
     emscripten_set_main_loop_arg([](void* loop_frame) { (*static_cast<Frame*>(loop_frame))(); }, kept, 0, 1);
 #else
-    platform::keep_gamepad_library();
     const platform::CloseRequests close_requests;
     SetTargetFPS(60);
     while (!WindowShouldClose() && !platform::CloseRequests::made()) {

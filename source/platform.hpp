@@ -1,8 +1,8 @@
 // The few functions that differ between POSIX systems and Windows: the
-// standard streams, the gamepad library, the signals that ask a frame loop
-// to close, and a driver that did not load. The program's own directory is
-// taken before main, whichever main the game has (platform_linux.cpp,
-// platform_windows.cpp).
+// standard streams, the signals that ask a frame loop to close, and a driver
+// that did not load. The program's own directory is taken before main,
+// whichever main the game has (platform_linux.cpp, platform_windows.cpp), and
+// so is, on Windows, the gamepad library.
 // Their bodies are in platform_posix.cpp (Linux and the web),
 // platform_linux.cpp, platform_windows.cpp and platform_web.cpp, which each
 // target's cmake/platforms module adds to the program. This header includes
@@ -38,13 +38,6 @@ bool no_standard_output();
 
 void lock_stream(std::FILE* stream);
 void unlock_stream(std::FILE* stream);
-
-// Windows: GLFW frees XInput as the window closes. Once a frame has polled
-// the gamepads, wine's XInput runs a thread of its own in the library, which
-// may still be running as the library is unmapped, and faults ("Unhandled
-// page fault"). A reference of the program's own keeps it mapped to the end.
-// Nothing to keep elsewhere.
-void keep_gamepad_library();
 
 // Whether the OpenGL driver failed to load, as far as the process shows:
 // Mesa's GLX library is loaded but none of its drivers is (its loader has

@@ -6,9 +6,10 @@
 # with a raylib for OpenGL 2.1 and with Clang, raylib 6.0 in each form a user
 # may bring it and raylib 5.5, on each target that takes them, the starter
 # grown into a small game, a raylib game with its own main moved in, a game
-# with libraries that come with their sources, and the release made twice
-# and run from its artifacts. The fresh Debian systems run
-# beside them, from fresh-systems.sh.
+# with libraries that come with their sources, a larger window on the
+# Windows suite, a page with large assets, and the release made twice and run
+# from its artifacts. The fresh Debian systems run beside them, from
+# fresh-systems.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # Those suites leave out the cases that build the project again as another
@@ -36,5 +37,9 @@ proof/grown-game.sh
 proof/own-main-game.sh
 # A game with libraries that come with their sources, on raylib 5.5, on every target and in the release.
 proof/libraries-game.sh ../shared/third-party
+# A game with a 1280 x 720 window on the Windows suite, whose desktop must fit it.
+proof/sized-game.sh 1280 720
+# A page that holds about 20 MB of assets, in both browsers.
+proof/large-assets.sh
 # The release from two clones, the same bytes, each artifact run as a player gets it.
 proof/release.sh

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# Sourced by grown-game.sh, own-main-game.sh and raylib-matrix.sh: a scratch
-# copy of the starter, the texture its games load, and the check that they
-# load it.
+# Sourced by grown-game.sh, own-main-game.sh, raylib-matrix.sh and the other
+# games' scripts: a scratch copy of the starter, an edit of its lines, the
+# texture its games load, and the check that they load it.
 
 # copy_starter DIR: the clone's files, committed or not, in a new DIR.
 copy_starter() {
@@ -12,6 +12,20 @@ copy_starter() {
             cp --parents -- "$file" "$1/"
         fi
     done
+}
+
+# replace_line FILE LINE NEW_LINE...: the one line LINE of FILE becomes the
+# new lines, or it fails, saying how many there were.
+replace_line() {
+    local file="$1" line="$2" count
+    shift 2
+    count="$(grep -cxF -- "$line" "$file" || true)"
+    if ((count != 1)); then
+        echo "$file has $count lines '$line', where one was to be replaced" >&2
+        return 1
+    fi
+    LINE="$line" REPLACEMENT="$(printf '%s\n' "$@")" \
+        perl -i -pe 'if ($_ eq "$ENV{LINE}\n") { $_ = "$ENV{REPLACEMENT}\n" }' "$file"
 }
 
 # make_tile PATH: an 8 x 8 checker texture, made here rather than fetched.

@@ -4,6 +4,8 @@
 # server alone: no Wayland compositor of the user's desktop, and an empty
 # runtime directory of its own, so that Wayland's client library looks
 # nowhere and says nothing.
+# XVFB_SCREEN=WIDTHxHEIGHTxDEPTH gives the server a screen of that size in
+# place of 1024x768x24.
 set -euo pipefail
 
 # The server's own exit status, on being stopped, is not the command's. The
@@ -42,7 +44,7 @@ mkdir -m 0700 "$runtime_dir"
 # A session of its own: a terminal's Ctrl+C goes to the whole of its
 # foreground process group, and the server must outlive the command. Out of
 # the group, a kill of it would miss the server: it ends with this shell.
-setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
+setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -nolisten tcp -screen 0 "${XVFB_SCREEN:-1024x768x24}" 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 # As long as the tests' own servers may take: on a busy disk, it can be seconds.
 for _ in $(seq 600); do

@@ -1,7 +1,8 @@
 // The few functions that differ between the systems the targets run on: the
-// standard streams, the frame loop's driver, the gamepad library, the
-// requests to close, and a driver that did not load. The program's own
-// directory is taken before main, whichever main the game has.
+// standard streams, the frame loop's driver, the requests to close, and a
+// driver that did not load. The program's own directory is taken before
+// main, whichever main the game has, and so is what a system must hold from
+// the start, such as Windows' gamepad library.
 // Their bodies are in source/os_*.cpp (posix: every POSIX system;
 // linux: Linux's own; desktop: a frame loop that blocks the main thread) and
 // in a target's own folder, which each target's module (targets/NAME/
@@ -38,11 +39,6 @@ bool no_standard_output();
 
 void lock_stream(std::FILE* stream);
 void unlock_stream(std::FILE* stream);
-
-// Keeps the gamepad library mapped to the program's end, where a thread of
-// its own may still run in it as the window closes and unmaps it; nothing to
-// keep where it is not unmapped.
-void keep_gamepad_library();
 
 // Whether the OpenGL driver failed to load, as far as the process shows:
 // Mesa's GLX library is loaded but none of its drivers is (its loader has

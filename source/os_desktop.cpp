@@ -10,7 +10,6 @@ namespace os {
 
 void run_frames(Frames frames) {
     const std::unique_ptr<void, void (*)(void*)> frame(frames.frame, frames.destroy);
-    keep_gamepad_library();
     const CloseRequests close_requests;
     SetTargetFPS(60);
     while (!WindowShouldClose() && !CloseRequests::made()) {

@@ -34,8 +34,6 @@ bool no_standard_output() { return false; }
 void lock_stream(std::FILE* stream) { flockfile(stream); }
 void unlock_stream(std::FILE* stream) { funlockfile(stream); }
 
-void keep_gamepad_library() {}
-
 namespace {
 
 constexpr std::array<int, 2> close_signals{SIGINT, SIGTERM};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, Run,
                          testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--help"},
                                          std::vector<std::string>{"-w", "800", "a title", "--", ""}));
 
-TEST(Window, DisplayServerSeesOneWindowOpenedAndClosed) {
+// Its client area is the size the game gave raylib, which raylib logs as it
+// opens the window.
+TEST(Window, DisplayServerSeesOneWindowOfItsSizeOpenedAndClosed) {
     if (const std::string why = lacking({Lack::X11Window}); !why.empty()) {
         GTEST_SKIP() << why;
     }
@@ -47,6 +50,11 @@ TEST(Window, DisplayServerSeesOneWindowOpenedAndClosed) {
     const std::vector<TracedWindow> shown = shown_windows(traced);
     ASSERT_EQ(shown.size(), 1U) << described(traced) << traced.outcome.out;
     EXPECT_TRUE(shown[0].destroyed);
+    const std::string log = traced.outcome.out + traced.outcome.err;
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(log, size, std::regex(R"(> Screen size: +(\d+) x (\d+))"))) << log;
+    EXPECT_EQ(shown[0].client_width, std::stoi(size[1])) << described(traced);
+    EXPECT_EQ(shown[0].client_height, std::stoi(size[2])) << described(traced);
 }
 
 }  // namespace

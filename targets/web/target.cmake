@@ -28,6 +28,20 @@ macro(target_raylib)
     GLFW_ADVICE "This is Emscripten ${EMSCRIPTEN_VERSION}; Emscripten 3.1.69 (Debian 13's) has them, and the pinned raylib builds with this one.")
 endmacro()
 
+# The page's heap, where the game's allocations and the assets it loads
+# live: by default it grows as they need, as a desktop program's memory does;
+# a size in MB fixes it there instead.
+set(WEB_HEAP grow CACHE STRING "The page's heap: grow (from 16 MB, as the game needs) or a fixed size such as 256MB")
+# A fixed heap is no smaller than Emscripten's default, and under the 2 GB
+# that a page's memory reaches at most here.
+if(WEB_HEAP STREQUAL "grow")
+  set(WEB_HEAP_OPTIONS -sALLOW_MEMORY_GROWTH=1)
+elseif(WEB_HEAP MATCHES "^([1-9][0-9]*)MB$" AND CMAKE_MATCH_1 GREATER_EQUAL 16 AND CMAKE_MATCH_1 LESS 2048)
+  set(WEB_HEAP_OPTIONS -sINITIAL_MEMORY=${WEB_HEAP})
+else()
+  message(FATAL_ERROR "WEB_HEAP is \"${WEB_HEAP}\": it takes grow, or a size from 16MB to 2047MB such as 256MB")
+endif()
+
 # The shell page's title is the game's name until the program names its window.
 set(WEB_SHELL_PAGE "${PROJECT_BINARY_DIR}/web/shell.html")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/shell.html" "${WEB_SHELL_PAGE}" @ONLY)
@@ -43,7 +57,7 @@ function(web_page target)
   target_compile_options(${target} PRIVATE -fwasm-exceptions)
   target_link_options(${target} PRIVATE
     -fwasm-exceptions
-    -sUSE_GLFW=3 -sEXIT_RUNTIME=1 -sENVIRONMENT=web
+    -sUSE_GLFW=3 -sEXIT_RUNTIME=1 -sENVIRONMENT=web ${WEB_HEAP_OPTIONS}
     # Debian's emcc fails to minify the page at -O1 and above.
     -sMINIFY_HTML=0
     "SHELL:--shell-file \"${WEB_SHELL_PAGE}\"" "SHELL:--js-library \"${WEB_WINDOW_LIBRARY}\"")

@@ -41,6 +41,14 @@ bool use_resources_beside_program() {
 
 [[maybe_unused]] const bool in_program_directory = use_resources_beside_program();
 
+// GLFW frees XInput as the window closes. Once the gamepads have been polled
+// (by raylib 3.5 in a frame, by raylib 5.5 and 6.0 in InitWindow already),
+// wine's XInput runs a thread of its own in the library, which may still be
+// running as the library is unmapped, and faults ("Unhandled page fault").
+// A reference of the program's own, from before main whichever main the game
+// has, keeps it mapped to the end.
+[[maybe_unused]] const HMODULE gamepad_library = LoadLibraryW(L"xinput1_4.dll");
+
 }  // namespace
 
 namespace os {
@@ -74,12 +82,6 @@ bool no_standard_output() { return gui_program() && GetStdHandle(STD_OUTPUT_HAND
 
 void lock_stream(std::FILE* stream) { _lock_file(stream); }
 void unlock_stream(std::FILE* stream) { _unlock_file(stream); }
-
-// GLFW frees XInput as the window closes. Once a frame has polled the
-// gamepads, wine's XInput runs a thread of its own in the library, which may
-// still be running as the library is unmapped, and faults ("Unhandled page
-// fault"). A reference of the program's own keeps it mapped to the end.
-void keep_gamepad_library() { static_cast<void>(LoadLibraryW(L"xinput1_4.dll")); }
 
 // wine's and Windows' OpenGL say nothing of a driver that did not load.
 bool opengl_driver_missing() { return false; }

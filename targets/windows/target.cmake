@@ -85,8 +85,13 @@ include(CPack)
 function(target_tests program)
   set(desktop "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-desktop.sh")
   set(desktop_pid "${CMAKE_BINARY_DIR}/wine-desktop.pid")
+  # The desktop's display has the screen of the cases' X servers, which it then keeps.
+  set(harness_file "${PROJECT_SOURCE_DIR}/tests/support/harness.json")
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${harness_file}")
+  file(READ "${harness_file}" harness)
+  string(JSON screen GET "${harness}" screen)
   host_tests(${program}
-    SETUP "${desktop}" hold "${desktop_pid}" "${CMAKE_CROSSCOMPILING_EMULATOR}"
+    SETUP "${desktop}" hold "${desktop_pid}" "${CMAKE_CROSSCOMPILING_EMULATOR}" "${screen}"
     CLEANUP "${desktop}" release "${desktop_pid}"
     ENVIRONMENT "RAYLIB_STARTER_WINE_PREFIX=${CMAKE_BINARY_DIR}/wine")
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Holds wine's desktop for the Windows suite:
-#   wine-desktop.sh hold PID_FILE LAUNCHER   before the first case
-#   wine-desktop.sh release PID_FILE         after the last
+#   wine-desktop.sh hold PID_FILE LAUNCHER SCREEN   before the first case
+#   wine-desktop.sh release PID_FILE                after the last
 # Every program of a wine prefix joins one desktop process (explorer.exe
 # /desktop), which the first of them starts on its own display and which
 # ends when its display does or a moment after its last program. The cases
@@ -9,10 +9,13 @@
 # desktop goes cannot open its window. So a wine program on a display of its
 # own starts the desktop and keeps it up for the whole suite. It also ends
 # when the command that held it (ctest) does, should the release never come.
+# The desktop takes the size of that display's screen, SCREEN (Xvfb's
+# -screen, the cases' own), for as long as wine's server runs: a window is
+# shrunk to fit it, and raylib centres its window in its work area.
 set -euo pipefail
 
 usage() {
-    echo "usage: wine-desktop.sh hold PID_FILE LAUNCHER | release PID_FILE" >&2
+    echo "usage: wine-desktop.sh hold PID_FILE LAUNCHER SCREEN | release PID_FILE" >&2
     exit 2
 }
 fail() {
@@ -28,9 +31,9 @@ environment_of() {
 # The holder's session: its wine program, and the one display it uses. The
 # PID file names the session while it lasts.
 keep() {
-    local pid_file="$1" watched="$2" launcher="$3"
+    local pid_file="$1" watched="$2" launcher="$3" screen="$4"
     echo $$ >"$pid_file"
-    "$(dirname "${BASH_SOURCE[0]}")/../../scripts/with-xvfb.sh" "$launcher" notepad.exe &
+    XVFB_SCREEN="$screen" "$(dirname "${BASH_SOURCE[0]}")/../../scripts/with-xvfb.sh" "$launcher" notepad.exe &
     while kill -0 "$watched" 2>/dev/null && kill -0 $! 2>/dev/null; do
         sleep 1
     done
@@ -55,7 +58,7 @@ desktop_is_up() {
 }
 
 hold() {
-    local pid_file="$1" launcher="$2" holder="" deadline=$((SECONDS + 60))
+    local pid_file="$1" launcher="$2" screen="$3" holder="" deadline=$((SECONDS + 60))
     # The prefix first: its creation's message is no case's output.
     "$launcher" --prepare
     while ((SECONDS < deadline)); do
@@ -63,7 +66,7 @@ hold() {
         # loaded machine it may end at once, and is started again.
         if [[ -z "$holder" ]] || ! kill -0 "$holder" 2>/dev/null; then
             # All streams closed: ctest waits for the end of the setup's output.
-            setsid "$0" keep "$pid_file" "$PPID" "$launcher" </dev/null >/dev/null 2>&1 &
+            setsid "$0" keep "$pid_file" "$PPID" "$launcher" "$screen" </dev/null >/dev/null 2>&1 &
             holder=$!
         fi
         if desktop_is_up "$holder"; then
@@ -84,8 +87,8 @@ release() {
 }
 
 case "${1:-} $#" in
-"hold 3") hold "$2" "$3" ;;
+"hold 4") hold "$2" "$3" "$4" ;;
 "release 2") release "$2" ;;
-"keep 4") keep "$2" "$3" "$4" ;;
+"keep 5") keep "$2" "$3" "$4" "$5" ;;
 *) usage ;;
 esac

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "harness.hpp"
 #include "leftovers.hpp"
 
 namespace gametest {
@@ -32,8 +33,8 @@ pid_t spawn_xvfb(int display_fd) {
     const std::string fd_text = std::to_string(display_fd);
     // A test may run several programs on one server: an X server resets when
     // its last client leaves, and refuses a client that connects meanwhile.
-    std::array<std::string, 9> arguments{XVFB_PATH, "-displayfd", fd_text,       "-nolisten", "tcp",
-                                         "-screen", "0",          "1024x768x24", "-noreset"};
+    std::array<std::string, 9> arguments{XVFB_PATH, "-displayfd", fd_text,         "-nolisten", "tcp",
+                                         "-screen", "0",          harness::screen, "-noreset"};
     std::array<char*, arguments.size() + 1> argv{};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         argv.at(i) = arguments.at(i).data();

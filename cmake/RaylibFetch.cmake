@@ -138,7 +138,7 @@ function(raylib_pinned_source out_var)
   remove_left_behind("${RAYLIB_CACHE_DIR}/.fetch-*" ${_raylib_npm_bound})
   set(log "${CMAKE_BINARY_DIR}/_deps/raylib-fetch.log")
   file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
-  message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, about 2 s, once for this machine")
+  message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, once for this machine")
   progress_clock(started)
   # npm would keep the whole package, 36 MB for a tree of 10, in its cache
   # for good: the fetch has a cache of its own, removed after it.

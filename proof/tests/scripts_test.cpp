@@ -972,8 +972,9 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
         "`WATCH_STOP_SECONDS=9 scripts/run.sh --watch`, `scripts/*.sh` and, while proof/ is there,\n"
         "`proof/bench/RESULTS.md`.\n";
     struct Case {
-        const char* stale;   // the README's fifth line
+        const char* stale;   // the README's fifth line, and those after it
         const char* report;  // what the check says of it
+        int line = 5;        // where it says it is
     };
     for (const Case& stale : {
              Case{"[gone](docs/gone.md)", "a link to docs/gone.md, which is not there"},
@@ -990,6 +991,13 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
                   "GONE_SECONDS is set for a command, but nothing in the tree reads it"},
              Case{"`cmake/Gone.cmake`", "cmake/Gone.cmake is not there"},
              Case{"`proof/gone.sh`", "proof/gone.sh is not there"},
+             Case{"It needs glibc 2.35 or newer.", "glibc 2.35 or newer: the tree writes that floor nowhere"},
+             Case{"`WATCH_STOP_SECONDS`, in seconds, default 9", "WATCH_STOP_SECONDS's default is not 9"},
+             Case{"```sh\nscripts/clang-tidy.sh   # default: dev\n```",
+                  "scripts/clang-tidy.sh's default is not \"dev\": its header says (default: ci)", 6},
+             Case{"<!-- list: scripts/setup.sh ^ *(--[a-z]+)\\) -->\nIt takes `--tests`, `--checks` and `--watch`.",
+                  "the list leaves out --editor, which scripts/setup.sh has", 6},
+             Case{"Raylib builds in about 15 s.", "\"15 s\" is a measured figure"},
          }) {
         SCOPED_TRACE(stale.stale);
         write_file(root() / "README.md", sound + stale.stale + "\n");
@@ -997,7 +1005,8 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
         const Outcome outcome = run_script({"scripts/docs-check.sh"});
 
         EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
-        EXPECT_NE(outcome.err.find("docs-check: README.md:5: " + std::string(stale.report)), std::string::npos)
+        EXPECT_NE(outcome.err.find("docs-check: README.md:" + std::to_string(stale.line) + ": " + stale.report),
+                  std::string::npos)
             << outcome.err;
     }
 

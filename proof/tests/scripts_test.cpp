@@ -1022,6 +1022,49 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
     }
 }
 
+// The docs walk on a small tree: it runs each page's sh blocks in order and
+// holds each quoted output to what its command printed; a block marked as
+// run elsewhere is not run, and a command that fails, a quoted output that
+// differs or one with no mark fails the walk, which names the page and line.
+TEST_F(Scripts, DocsWalkRunsThePagesAndHoldsTheirQuotedOutput) {
+    for (const char* tool : {"cp", "yes"}) {
+        fs::create_symlink(find_tool(tool), scratch() / "bin" / tool);
+    }
+    fs::create_directories(root() / "proof");
+    fs::copy_file(fs::path(SOURCE_DIR) / "proof" / "docs-walk.sh", root() / "proof" / "docs-walk.sh");
+    // The README runs first, so the page finds the file it writes.
+    write_file(root() / "README.md", "# Start\n\n```sh\necho written >written.txt   # a comment\n```\n");
+    const std::string runs =
+        "<!-- walk: skip: it needs a Pi -->\n```sh\nfalse\n```\n\n"
+        "<!-- walk: exits 2 -->\n```sh\nexit 2\n```\n\n"
+        "```sh\ncat written.txt && echo 'took 12 s' >&2\n```\n\n";
+    const std::string quoted =
+        "<!-- walk: stderr of cat written.txt && echo 'took 12 s' >&2 -->\n```\ntook S s\n```\n\n"
+        "<!-- walk: stdout of cat written.txt && echo 'took 12 s' >&2 -->\n```\n";
+    struct Case {
+        std::string page;    // docs/page.md
+        const char* report;  // the walk's last line
+    };
+    for (const Case& page : {
+             Case{runs + quoted + "written\n```\n", "every command ran and every quoted output is as printed"},
+             Case{runs + quoted + "...\nwritten\n```\n", "every command ran and every quoted output is as printed"},
+             Case{runs + quoted + "written\nmore\n```\n",
+                  "docs/page.md:23: the quoted output is not what cat written.txt && echo 'took 12 s' >&2 printed "
+                  "on its stdout, which was:\nwritten"},
+             Case{runs + quoted + "Written\n```\n", "docs/page.md:22: the quoted output is not what"},
+             Case{runs + "```\nwritten\n```\n", "docs/page.md:15: a quoted output with no mark saying whose it is"},
+             Case{"```sh\ntrue\nfalse\ntrue\n```\n", "docs/page.md:3: false ended with status 1, not 0"},
+         }) {
+        SCOPED_TRACE(page.page);
+        write_file(root() / "docs" / "page.md", page.page);
+
+        const Outcome outcome = run_script({"proof/docs-walk.sh"});
+
+        EXPECT_EQ(outcome.exit_code, page.report[0] == 'e' ? 0 : 1) << outcome.err;
+        EXPECT_NE(outcome.err.find(page.report), std::string::npos) << outcome.err;
+    }
+}
+
 // Under qemu, Mesa's llvmpipe spins and ignores SIGTERM: the launcher draws
 // with softpipe, and ends a run that outlives its bound for sure, with all
 // it started.

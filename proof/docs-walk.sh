@@ -72,7 +72,10 @@ install_as_told() {
     [[ "$told" =~ ^(sudo\ apt-get\ update\ \&\&\ )?sudo\ apt-get\ install\ --no-install-recommends(\ [a-z0-9][a-z0-9+.:-]*)+$ ]] ||
         fail "refusing to run setup's line, which is not an apt-get install: $told"
     say "as setup says: $told"
-    yes | bash -c "$told" >&2
+    if ! bash -c "$told" < <(yes) >"$work/install.log" 2>&1; then
+        tail -n 20 "$work/install.log" >&2
+        fail "setup's line failed: $told"
+    fi
 }
 
 # Runs one command of a page and keeps what it printed.

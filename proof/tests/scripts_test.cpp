@@ -1054,6 +1054,8 @@ TEST_F(Scripts, DocsWalkRunsThePagesAndHoldsTheirQuotedOutput) {
              Case{runs + quoted + "Written\n```\n", "docs/page.md:22: the quoted output is not what"},
              Case{runs + "```\nwritten\n```\n", "docs/page.md:15: a quoted output with no mark saying whose it is"},
              Case{"```sh\ntrue\nfalse\ntrue\n```\n", "docs/page.md:3: false ended with status 1, not 0"},
+             Case{"<!-- walk: skip on Debian 0: not there -->\n```sh\nfalse\n```\n",
+                  "docs/page.md:3: false ended with status 1, not 0"},
          }) {
         SCOPED_TRACE(page.page);
         write_file(root() / "docs" / "page.md", page.page);

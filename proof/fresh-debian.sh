@@ -29,8 +29,9 @@
 #
 # Base systems and the packages downloaded into them are kept in
 # FRESH_DEBIAN_CACHE (default /var/cache/raylib-starter-ci), and for the
-# builds of --command and --then the compiler cache of each release too (not
-# the quick start's, whose first build is a newcomer's). The mirror is the
+# builds of root's --command and --then the compiler cache of each release
+# too (not the quick start's before --then, whose first build is a newcomer's,
+# nor a user's, whose cache is in their own home). The mirror is the
 # one this machine's own apt sources name.
 set -euo pipefail
 

@@ -180,7 +180,7 @@ compare() {
 
 # Each block of a page in turn.
 walk_page() {
-    local page="$1" kind line language mark text start="" commands=() lines=() i command
+    local page="$1" kind line language mark text start="" commands=() lines=() i command block_language block_mark
     while IFS=$'\x1f' read -r kind line language mark; do
         case "$kind" in
         block)

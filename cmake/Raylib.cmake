@@ -16,8 +16,7 @@
 #   4. the pinned raylib source, fetched once into RAYLIB_CACHE_DIR and built here.
 include_guard(GLOBAL)
 
-# The oldest installed raylib the program builds with.
-set(RAYLIB_OLDEST_INSTALLED 2.5)
+set(RAYLIB_OLDEST_INSTALLED 2.5) # the oldest installed raylib the program builds with
 
 include(RaylibBuild)
 include(RaylibDefinitions)

@@ -226,8 +226,9 @@ function(raylib_build_from_source source_dir always_build origin)
     list(APPEND args "-DCMAKE_C_FLAGS_INIT=${c_flags}")
   endif()
 
-  # raylib's output goes to logs; lines say when its build starts, about how
-  # long it takes and how long it took. A build of the same tree with the same
+  # raylib's output goes to logs; lines say when its build starts, whether it
+  # comes from the compiler cache, and how long it took (figures of real
+  # builds, which vary with the target and the machine, are the bench's). A build of the same tree with the same
   # compiler and options that finished before left its objects in ccache,
   # which a new build directory or clone then takes in a few seconds.
   set(progress -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake")
@@ -244,12 +245,12 @@ function(raylib_build_from_source source_dir always_build origin)
     file(MAKE_DIRECTORY "${built}")
   endif()
   set(built_before "${built}/${key}")
-  # The estimate is chosen when the build starts: a step whose command changed
+  # The line is chosen when the build starts: a step whose command changed
   # would run again, and raylib's configure and build after it.
-  set(announce "-DLINE=raylib: building raylib ${version}, about 15 s the first time (log: ${prefix}/log)")
+  set(announce "-DLINE=raylib: building raylib ${version}, once for this build folder (log: ${prefix}/log)")
   if(CMAKE_C_COMPILER_LAUNCHER MATCHES "ccache")
     list(APPEND announce "-DIF_EXISTS=${built_before}"
-         "-DTHEN_LINE=raylib: building raylib ${version}, about 2 s, from the compiler cache (log: ${prefix}/log)")
+         "-DTHEN_LINE=raylib: building raylib ${version}, from the compiler cache (log: ${prefix}/log)")
   endif()
   # raylib's sources and headers lie outside the clone, under absolute paths in
   # its debug information too, so ccache need not hash the build directory:

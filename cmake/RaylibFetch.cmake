@@ -203,7 +203,8 @@ function(raylib_pinned_source out_var)
 
   _raylib_staging("the pinned raylib source" staging)
   set(log "${CMAKE_BINARY_DIR}/_deps/raylib-fetch.log")
-  message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, about 2 s, once for this machine")
+  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
+  message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, once for this machine")
   progress_clock(started)
   # npm would keep the whole package, 36 MB for a tree of 10, in its cache
   # for good: the fetch has a cache of its own, removed after it.

@@ -6,12 +6,15 @@
 # for whom root installs what the user is told to install. Runs go side by
 # side; each system's result is printed at the end. Needs root.
 #
-#   proof/fresh-debian.sh [--as root|user] [--commit REV] [--command CMD | --then CMD] [--share DIR]... [--logs DIR] [--jobs N] [RELEASE...]
+#   proof/fresh-debian.sh [--as root|user] [--sudo] [--commit REV] [--command CMD | --then CMD] [--share DIR]... [--logs DIR] [--jobs N] [RELEASE...]
 #
 #   RELEASE     bookworm (12) or trixie (13); default: both
 #   --as        only as root, or only as the ordinary user; default: both
+#   --sudo      the ordinary user may use sudo (Debian's, with no password),
+#               as a user who runs what setup tells them does
 #   --commit    the commit to clone; default: this clone's HEAD
-#   --command   run CMD in the clone as root instead of the README's commands,
+#   --command   run CMD in the clone instead of the README's commands, as root
+#               unless --as says otherwise,
 #               and report its wall time and the lines it wrote besides the
 #               program's own (its line and raylib's log)
 #   --then      after the quick start's commands as root, run CMD in the same
@@ -26,8 +29,9 @@
 #
 # Base systems and the packages downloaded into them are kept in
 # FRESH_DEBIAN_CACHE (default /var/cache/raylib-starter-ci), and for the
-# builds of --command and --then the compiler cache of each release too (not
-# the quick start's, whose first build is a newcomer's). The mirror is the
+# builds of root's --command and --then the compiler cache of each release
+# too (not the quick start's before --then, whose first build is a newcomer's,
+# nor a user's, whose cache is in their own home). The mirror is the
 # one this machine's own apt sources name.
 set -euo pipefail
 
@@ -88,6 +92,12 @@ inside() {
         mkdir -p "$root$shared"
         mount --bind -o ro "$shared" "$root$shared"
     done
+    if [[ -n "${USER_SUDO:-}" && "$who" == user ]]; then
+        chroot "$root" env -i PATH="$path" DEBIAN_FRONTEND=noninteractive bash -c \
+            'apt-get update -qq && apt-get install -y -qq --no-install-recommends sudo' >/dev/null
+        echo "$user ALL=(ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
+        echo "# the user may use sudo"
+    fi
 
     local command told start status step=0
     for command in "$@"; do
@@ -227,7 +237,12 @@ while (($# > 0)); do
     --as)
         [[ "${2:-}" =~ ^(root|user)$ ]] || die "--as takes root or user"
         whos=("$2")
+        as_given=1
         shift 2
+        ;;
+    --sudo)
+        export USER_SUDO=1
+        shift
         ;;
     --logs)
         [[ -n "${2:-}" ]] || die "--logs takes a directory"
@@ -255,7 +270,7 @@ while (($# > 0)); do
         [[ -z "${command_given:-}" ]] || die "--command and --then are given once, and not together"
         command_given="$1"
         given_command="$2"
-        whos=(root)
+        [[ -n "${as_given:-}" && "$1" == --command ]] || whos=(root)
         shift 2
         ;;
     12 | bookworm) releases+=(bookworm) && shift ;;

@@ -14,20 +14,16 @@ fresh_systems_lanes=()
 # The longest first, so that the lanes end together.
 fresh_systems_jobs=(root-13 arm64-12 user-13 user-12)
 
-# The commands that set up and test each cross target (its row) in a
-# fresh system, or build one that has no suite here, joined with &&: those
-# whose packages are of this machine's architecture (native) or of another
-# (foreign).
-fresh_systems_targets() {
-    local kind="$1" target preset commands=()
+# The commands that set up and test each target (its row) whose packages
+# are of another architecture than this machine's, in a fresh system, or
+# build one that has no suite here, joined with &&. The others' are in their
+# pages, which the docs walk runs.
+fresh_systems_foreign_targets() {
+    local target preset commands=()
     source scripts/targets.sh
     for target in $(target_names); do
         [[ -n "$(target_field "$target" setup)" ]] || continue
-        if target_field "$target" packages | grep -q ':'; then
-            [[ "$kind" == foreign ]] || continue
-        else
-            [[ "$kind" == native ]] || continue
-        fi
+        target_field "$target" packages | grep -q ':' || continue
         preset="$(target_field "$target" test)"
         if [[ -n "$preset" ]]; then
             commands+=("scripts/test.sh $target")
@@ -44,20 +40,19 @@ fresh_systems_targets() {
 
 # One job: its fresh systems, with its output and its status kept under its name.
 fresh_systems_job() {
-    local cross
-    cross="$(fresh_systems_targets native)"
+    local walk=proof/docs-walk.sh
     local sources args=()
     sources="$(realpath -m ../shared/third-party)"
     case "$1" in
-    # As root on 13: the quick start, then the cross targets' own setup and
-    # suites in the same system, and raylib 6.0 and 5.5 for the web, which
-    # its Emscripten's GLFW can build (the second without the cases that do
-    # not depend on raylib, which the first ran), and on 5.5 the libraries
-    # game's page (libraries-game.sh).
+    # As root on 13: the docs walked, the quick start and the cross targets'
+    # own setup and suites among them (their pages), then raylib 6.0 and 5.5
+    # for the web, which its Emscripten's GLFW can build (the second without
+    # the cases that do not depend on raylib, which the first ran), and on
+    # 5.5 the libraries game's page (libraries-game.sh).
     root-13)
         if [[ -f "$sources/SHA256SUMS" ]]; then
             args=(--share "$sources")
-            cross+=" && cd $sources && sha256sum --check --ignore-missing SHA256SUMS &&
+            walk+=" && cd $sources && sha256sum --check --ignore-missing SHA256SUMS &&
                 mkdir -p /tmp/raylib-6.0 /tmp/raylib-5.5 && tar -xzf raylib_6.0+ds.orig.tar.gz -C /tmp/raylib-6.0 &&
                 tar -xzf raylib-5.5-src.tar.gz -C /tmp/raylib-5.5 && cd - >/dev/null &&
                 scripts/test.sh web --raylib /tmp/raylib-6.0/raylib-6.0+ds &&
@@ -67,17 +62,20 @@ fresh_systems_job() {
         # Then every build it made is configured again with CMake's developer
         # warnings as errors: Debian 13's CMake, newer than Debian 12's,
         # warns of policies that an older one does not know.
-        cross+=' && for cache in build/*/CMakeCache.txt; do cmake -Werror=dev -B "${cache%/*}" >/dev/null || exit 1; done'
-        args+=(--then "$cross" 13)
+        walk+=' && for cache in build/*/CMakeCache.txt; do cmake -Werror=dev -B "${cache%/*}" >/dev/null || exit 1; done'
+        args+=(--command "$walk" 13)
         ;;
-    # The quick start's two commands as a user, on a system of its own: on
-    # Debian 12, the oldest system the starter supports, it is the quick
-    # start's proof there. Its cross targets' suites are this machine's own
-    # legs, on the same release, and their setup is held to a fresh 13.
-    user-*) args=(--as user "${1#user-}") ;;
+    # The docs walked by a user with sudo on Debian 12, the oldest system the
+    # starter supports: the quick start's proof there. The cross targets'
+    # suites are this machine's own legs, on the same release, which the
+    # pages' marks name.
+    user-12) args=(--as user --sudo --command "$walk" 12) ;;
+    # The quick start's two commands as a user without sudo, for whom root
+    # installs what setup names.
+    user-13) args=(--as user 13) ;;
     # The arm64 setup the docs give, for the targets with arm64 packages: the
     # suite under qemu and the archive, and the builds that cannot run here.
-    arm64-12) args=(--as root --command "dpkg --add-architecture arm64 && apt-get update -qq && $(fresh_systems_targets foreign) && cmake --build --preset arm64 --target package" 12) ;;
+    arm64-12) args=(--as root --command "dpkg --add-architecture arm64 && apt-get update -qq && $(fresh_systems_foreign_targets) && cmake --build --preset arm64 --target package" 12) ;;
     esac
     local status=0
     proof/fresh-debian.sh "${args[@]}" >"$fresh_systems_logs/$1.log" 2>&1 || status=$?

@@ -17,7 +17,17 @@
 #     CACHE, on one line), nor CMake's own (cmake --help-variable-list), nor
 #     one of the few below that raylib's build takes;
 #   - a NAME=VALUE set before a command whose NAME nothing outside the pages
-#     reads (CC and CXX aside).
+#     reads (CC and CXX aside);
+#   - a floor in prose, "NAME 1.2 or newer", that no line of the tree outside
+#     the pages writes (NAME and 1.2 on one line);
+#   - a default in prose, "`NAME` ... default 5", that is not the code's own
+#     ${NAME:-5}; and "# default: TEXT" after a script in a sh block that is
+#     not what the script's header says of its default;
+#   - a list marked <!-- list: FILE ERE --> on the line before its paragraph
+#     that leaves out an item of FILE's: each match of ERE, the first group
+#     the item's name;
+#   - a measured figure in prose, a number of seconds, megabytes or percent
+#     ("about 160 MB"), whose one place is proof/bench/RESULTS.md.
 # proof/ proves the starter and can be deleted (git rm -r proof), so the
 # pages outside it never link into it: such a link fails, with proof/ there or
 # not. They may name its files in code, saying in words that it is "while
@@ -25,7 +35,8 @@
 # once it is gone. The pages passing both ways is shown by scripts/check.sh
 # (with proof/) and proof/kept-project.sh (without).
 #
-# Usage: scripts/docs-check.sh
+# Usage: scripts/docs-check.sh [--pages]
+#   --pages  only list the pages it checks, one a line, in order
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -35,15 +46,25 @@ source scripts/targets.sh
 # GLFW's window systems, and the project's list of them for one target.
 raylib_names=(PLATFORM GLFW_BUILD_WAYLAND GLFW_BUILD_X11 RAYLIB_TARGET_ARGS)
 
+# The pages: README.md, docs/ and each target's own page, wherever it lies.
+# The docs walk reads this list too (--pages).
 pages=(README.md)
-for page in docs/*.md targets/README.md targets/*/README.md; do
+for page in docs/*.md targets/README.md targets/*/*.md; do
     [[ -e "$page" ]] && pages+=("$page")
 done
+if [[ "${1:-}" == --pages ]]; then
+    printf '%s\n' "${pages[@]}"
+    exit 0
+fi
 proof=false
 [[ -d proof ]] && proof=true
 
 listed="$(cmake --list-presets=all)"
-mapfile -t presets < <(sed -n 's/^  "\([^"]*\)".*/\1/p' <<<"$listed" | sort -u)
+# And those a page gives a user to save, in a json block.
+mapfile -t presets < <({
+    sed -n 's/^  "\([^"]*\)".*/\1/p' <<<"$listed"
+    awk '/^ *```/ { json = !json && /```json/; next } json' "${pages[@]}" | sed -n 's/.*"name": "\([^"]*\)".*/\1/p'
+} | sort -u)
 mapfile -t project_names < <(find . \( -path ./build -o -path ./third_party -o -path ./.git \) -prune -o \
     \( -name CMakeLists.txt -o -name '*.cmake' \) -type f -print |
     while IFS= read -r file; do
@@ -70,9 +91,46 @@ report() {
 # may run over a line's end; sh blocks give their lines, comments cut off.
 extract() {
     awk '
-    function flush(   text, rest, at, n, parts, i, line, target) {
+    function flush(   text, rest, at, n, parts, i, line, target, prose, found) {
         if (para == "") return
         text = para
+        prose = text
+        gsub(/`[^`]*`/, "` `", prose)
+        rest = prose
+        at = 0
+        while (match(rest, /(^|[^0-9A-Za-z.,])[0-9][0-9.,]* ?(ms|s|min|KB|kB|MB|GB|%)([^A-Za-z0-9]|$)/)) {
+            found = substr(rest, RSTART, RLENGTH)
+            sub(/^[^0-9]/, "", found); sub(/[^A-Za-z0-9%]$/, "", found)
+            print start + lines(substr(prose, 1, at + RSTART)) "\tfigure\t" found
+            at += RSTART + RLENGTH - 1
+            rest = substr(rest, RSTART + RLENGTH)
+        }
+        rest = text
+        at = 0
+        while (match(rest, /[A-Za-z][A-Za-z0-9+-]*[ \n]+[0-9]+(\.[0-9]+)*[ \n]+or[ \n]+newer/)) {
+            found = substr(rest, RSTART, RLENGTH)
+            sub(/[ \n]+or[ \n]+newer$/, "", found)
+            gsub(/\n/, " ", found)
+            print start + lines(substr(text, 1, at + RSTART)) "\tfloor\t" found
+            at += RSTART + RLENGTH - 1
+            rest = substr(rest, RSTART + RLENGTH)
+        }
+        rest = text
+        at = 0
+        while (match(rest, /`[A-Z][A-Z0-9_]+`[^.;`]*default:?[ \n]+[0-9]+/)) {
+            found = substr(rest, RSTART + 1, RLENGTH - 1)
+            sub(/`.*[ \n]/, " ", found)
+            print start + lines(substr(text, 1, at + RSTART)) "\tdefault\t" found
+            at += RSTART + RLENGTH - 1
+            rest = substr(rest, RSTART + RLENGTH)
+        }
+        if (list != "") {
+            n = split(text, parts, "`")
+            found = ""
+            for (i = 2; i < n; i += 2) found = found " " parts[i]
+            print start "\tlist\t" list "\t" found
+            list = ""
+        }
         rest = text
         at = 0
         while (match(rest, /\]\([^) \t\n]+\)/)) {
@@ -102,9 +160,15 @@ extract() {
         next
     }
     fence {
-        if (shell) { code = $0; sub(/(^|[ \t])#.*/, "", code); print NR "\tcode\t" code }
+        if (shell) {
+            code = $0; sub(/(^|[ \t])#.*/, "", code); print NR "\tcode\t" code
+            if (match($0, /[ \t]# default: .*/) && split(code, words, " ") > 0)
+                print NR "\tscript-default\t" words[1] "\t" substr($0, RSTART + index(substr($0, RSTART), "#") + 10)
+        }
         next
     }
+    /^<!-- list: .* -->$/ { flush(); list = $0; sub(/^<!-- list: /, "", list); sub(/ -->$/, "", list); sub(/ /, "\t", list); next }
+    /^<!--.*-->$/ { flush(); next }
     /^[ \t]*$/ { flush(); next }
     { if (para == "") { para = $0; start = NR } else para = para "\n" $0 }
     END { flush() }
@@ -200,6 +264,48 @@ check_environment() {
         report "$page" "$line" "$name is set for a command, but nothing in the tree reads it"
 }
 
+# A floor the pages give is one the tree writes: its name and version on one line.
+check_floor() {
+    local page="$1" line="$2" name="$3" version="$4"
+    [[ " is it be are and or " == *" $name "* ]] && return
+    grep -rhiwF --exclude-dir=build -- "$name" "${code_paths[@]}" |
+        grep -E -- "(^|[^0-9.])${version//./\\.}([^0-9]|\.[^0-9]|\$)" >/dev/null ||
+        report "$page" "$line" "$name $version or newer: the tree writes that floor nowhere; say where it is written, or what it is"
+}
+
+# A default the pages give for an environment variable is the code's own.
+check_default() {
+    local page="$1" line="$2" name="$3" value="$4" written
+    written="$(grep -rhoE --exclude-dir=build -- "\\\$\{$name:-[^}]*\}" "${code_paths[@]}" | sort -u)"
+    if [[ -z "$written" ]]; then
+        report "$page" "$line" "$name's default, $value: nothing in the tree gives $name a default"
+    elif [[ "$written" != "\${$name:-$value}" ]]; then
+        report "$page" "$line" "$name's default is not $value: the tree has $(tr '\n' ' ' <<<"$written")"
+    fi
+}
+
+# "# default: TEXT" after a script is what its header says of its default.
+check_script_default() {
+    local page="$1" line="$2" script="$3" text="$4" header
+    [[ -f "$script" ]] || return 0
+    header="$(sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$script" | tr -s ' \n' '  ')"
+    [[ "$header" == *"default: $text"* ]] ||
+        report "$page" "$line" "$script's default is not \"$text\": its header says$(grep -o '(default: [^)]*)' <<<"$header" | sed 's/^/ /' | tr -d '\n')"
+}
+
+# A marked list names every item of its file's: FILE<tab>ERE<tab>the paragraph's spans.
+check_list() {
+    local page="$1" line="$2" file ere spans item
+    IFS=$'\t' read -r file ere spans <<<"$3"
+    if [[ ! -f "$file" ]]; then
+        report "$page" "$line" "the list's file, $file, is not there"
+        return
+    fi
+    while IFS= read -r item; do
+        [[ " $spans " == *" $item "* ]] || report "$page" "$line" "the list leaves out $item, which $file has"
+    done < <(sed -nE "s/^.*$ere.*\$/\1/p" "$file")
+}
+
 check_command() {
     local page="$1" line="$2" words=() word i=0 command file="" presets_too=false previous=""
     read -ra words <<<"$3"
@@ -255,6 +361,11 @@ for page in "${pages[@]}"; do
         case "$kind" in
         link) check_link "$page" "$line" "$text" ;;
         preset) is_preset "$text" || report "$page" "$line" "there is no preset named \"$text\" (cmake --list-presets=all)" ;;
+        figure) report "$page" "$line" "\"$text\" is a measured figure, whose one place is proof/bench/RESULTS.md; point there" ;;
+        floor) check_floor "$page" "$line" $text ;;
+        default) check_default "$page" "$line" $text ;;
+        script-default) check_script_default "$page" "$line" "${text%%$'\t'*}" "${text#*$'\t'}" ;;
+        list) check_list "$page" "$line" "$text" ;;
         code)
             text="${text//&&/;}" text="${text//||/;}" text="${text//|/;}"
             IFS=';' read -ra commands <<<"$text"

@@ -1063,8 +1063,9 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
         "`WATCH_STOP_SECONDS=9 scripts/run.sh --watch`, `scripts/*.sh` and, while proof/ is there,\n"
         "`proof/bench/RESULTS.md`.\n";
     struct Case {
-        const char* stale;   // the README's fifth line
+        const char* stale;   // the README's fifth line, and those after it
         const char* report;  // what the check says of it
+        int line = 5;        // where it says it is
     };
     for (const Case& stale : {
              Case{"[gone](docs/gone.md)", "a link to docs/gone.md, which is not there"},
@@ -1081,6 +1082,13 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
                   "GONE_SECONDS is set for a command, but nothing in the tree reads it"},
              Case{"`cmake/Gone.cmake`", "cmake/Gone.cmake is not there"},
              Case{"`proof/gone.sh`", "proof/gone.sh is not there"},
+             Case{"It needs glibc 2.35 or newer.", "glibc 2.35 or newer: the tree writes that floor nowhere"},
+             Case{"`WATCH_STOP_SECONDS`, in seconds, default 9", "WATCH_STOP_SECONDS's default is not 9"},
+             Case{"```sh\nscripts/clang-tidy.sh   # default: dev\n```",
+                  "scripts/clang-tidy.sh's default is not \"dev\": its header says (default: ci)", 6},
+             Case{"<!-- list: scripts/setup.sh ^ *(--[a-z]+)\\) -->\nIt takes `--tests`, `--checks` and `--watch`.",
+                  "the list leaves out --editor, which scripts/setup.sh has", 6},
+             Case{"Raylib builds in about 15 s.", "\"15 s\" is a measured figure"},
          }) {
         SCOPED_TRACE(stale.stale);
         write_file(root() / "README.md", sound + stale.stale + "\n");
@@ -1088,7 +1096,8 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
         const Outcome outcome = run_script({"scripts/docs-check.sh"});
 
         EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
-        EXPECT_NE(outcome.err.find("docs-check: README.md:5: " + std::string(stale.report)), std::string::npos)
+        EXPECT_NE(outcome.err.find("docs-check: README.md:" + std::to_string(stale.line) + ": " + stale.report),
+                  std::string::npos)
             << outcome.err;
     }
 
@@ -1101,6 +1110,51 @@ TEST_F(Scripts, DocsCheckFailsOnANameTheTreeDoesNotHave) {
         EXPECT_EQ(outcome.err, "docs-check: README.md and docs/ name only what the tree has, with proof/ " +
                                    std::string(proof) + "\n");
         fs::remove_all(root() / "proof");
+    }
+}
+
+// The docs walk on a small tree: it runs each page's sh blocks in order and
+// holds each quoted output to what its command printed; a block marked as
+// run elsewhere is not run, and a command that fails, a quoted output that
+// differs or one with no mark fails the walk, which names the page and line.
+TEST_F(Scripts, DocsWalkRunsThePagesAndHoldsTheirQuotedOutput) {
+    for (const char* tool : {"cp", "yes"}) {
+        fs::create_symlink(find_tool(tool), scratch() / "bin" / tool);
+    }
+    fs::create_directories(root() / "proof");
+    fs::copy_file(fs::path(SOURCE_DIR) / "proof" / "docs-walk.sh", root() / "proof" / "docs-walk.sh");
+    // The README runs first, so the page finds the file it writes.
+    write_file(root() / "README.md", "# Start\n\n```sh\necho written >written.txt   # a comment\n```\n");
+    const std::string runs =
+        "<!-- walk: skip: it needs a Pi -->\n```sh\nfalse\n```\n\n"
+        "<!-- walk: exits 2 -->\n```sh\nexit 2\n```\n\n"
+        "```sh\ncat written.txt && echo 'took 12 s' >&2\n```\n\n";
+    const std::string quoted =
+        "<!-- walk: stderr of cat written.txt && echo 'took 12 s' >&2 -->\n```\ntook S s\n```\n\n"
+        "<!-- walk: stdout of cat written.txt && echo 'took 12 s' >&2 -->\n```\n";
+    struct Case {
+        std::string page;    // docs/page.md
+        const char* report;  // the walk's last line
+    };
+    for (const Case& page : {
+             Case{runs + quoted + "written\n```\n", "every command ran and every quoted output is as printed"},
+             Case{runs + quoted + "...\nwritten\n```\n", "every command ran and every quoted output is as printed"},
+             Case{runs + quoted + "written\nmore\n```\n",
+                  "docs/page.md:23: the quoted output is not what cat written.txt && echo 'took 12 s' >&2 printed "
+                  "on its stdout, which was:\nwritten"},
+             Case{runs + quoted + "Written\n```\n", "docs/page.md:22: the quoted output is not what"},
+             Case{runs + "```\nwritten\n```\n", "docs/page.md:15: a quoted output with no mark saying whose it is"},
+             Case{"```sh\ntrue\nfalse\ntrue\n```\n", "docs/page.md:3: false ended with status 1, not 0"},
+             Case{"<!-- walk: skip on Debian 0: not there -->\n```sh\nfalse\n```\n",
+                  "docs/page.md:3: false ended with status 1, not 0"},
+         }) {
+        SCOPED_TRACE(page.page);
+        write_file(root() / "docs" / "page.md", page.page);
+
+        const Outcome outcome = run_script({"proof/docs-walk.sh"});
+
+        EXPECT_EQ(outcome.exit_code, page.report[0] == 'e' ? 0 : 1) << outcome.err;
+        EXPECT_NE(outcome.err.find(page.report), std::string::npos) << outcome.err;
     }
 }
 

@@ -33,7 +33,7 @@ step "cppcheck"
 cppcheck --std=c++17 --language=c++ -I build/ci/_deps/raylib/install/include \
     --enable=warning,style,performance,portability --inconclusive \
     --suppress=missingIncludeSystem --suppress='*:build/*' \
-    --error-exitcode=1 --quiet source/ $(git ls-files 'targets/*.cpp' ':!targets/*/host-tests/')
+    --error-exitcode=1 --quiet source/ $(git ls-files 'targets/*.cpp' ':!targets/*/host-tests/*')
 
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # The cases that build the project again as another form of it (the DRM

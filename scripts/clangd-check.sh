@@ -106,7 +106,7 @@ for preset in "${presets[@]}"; do
         <(printf '%s\n' "${own[@]}"))
     printf '%s\n' "${tests[@]}" >>"$all"
     # proof/'s games are built only in their own copies of the starter.
-    mapfile -t headers < <(git ls-files '*.hpp' ':!tests/' ':!targets/*/host-tests/' ':!third_party/' ':!proof/')
+    mapfile -t headers < <(git ls-files '*.hpp' ':!tests/' ':!targets/*/host-tests/*' ':!third_party/' ':!proof/')
     # A job a line: the file, the target it must be parsed for, and its lines to try, if not all.
     jobs="$(
         for file in "${own[@]}" "${headers[@]}" "${tests[@]}"; do

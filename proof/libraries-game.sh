@@ -11,8 +11,9 @@
 # only the game's code, and the release of every target but the web, each
 # artifact holding every library's notice and nothing else of theirs (no
 # header, static library or CMake package). With PRESETs, those suites
-# alone: the web's runs where its target can build raylib 5.5 (Debian 13;
-# fresh-systems.sh). The copy is build/libraries-game.
+# alone, and for web-ci the page's release, checked as the others: the web's
+# runs where its target can build raylib 5.5 (Debian 13; fresh-systems.sh).
+# The copy is build/libraries-game.
 # Usage: proof/libraries-game.sh SOURCES [PRESET...]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -87,6 +88,25 @@ PY
 git init -q
 git add -A
 
+# The release of the targets named (release.sh --targets), each artifact
+# holding every library's notice and nothing else of theirs: no header,
+# static library or CMake package.
+release_checked() {
+    local libraries artifact listed library stray
+    rm -rf dist
+    SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" scripts/release.sh --targets "$1"
+    libraries="$(cut -d' ' -f4 <<<"$archives")"
+    for artifact in dist/*/*.tar.gz dist/*/*.zip; do
+        listed="$(cmake -E tar tf "$artifact")"
+        for library in $libraries; do
+            grep -q "licenses/$library\.txt$" <<<"$listed" || fail "$artifact holds no licenses/$library.txt"
+        done
+        stray="$(grep -E '/include/|/cmake/|\.(h|hpp|a|lib|cmake)$' <<<"$listed" || true)"
+        [[ -z "$stray" ]] || fail "$artifact holds files of the libraries besides their notices:"$'\n'"$stray"
+        echo "$artifact holds every library's notice and nothing else of them"
+    done
+}
+
 run_suites() {
     local preset start
     for preset in "$@"; do
@@ -100,6 +120,11 @@ run_suites() {
 }
 if ((${#presets[@]} > 0)); then
     run_suites "${presets[@]}"
+    # The page's release, where its suite ran.
+    if [[ " ${presets[*]} " == *" web-ci "* ]]; then
+        step "the web's release"
+        release_checked web
+    fi
     exit 0
 fi
 run_suites dev windows-ci arm64-ci
@@ -128,18 +153,4 @@ fi
 rm -f "$checked"
 
 step "the release of every target but the web, which cannot build raylib 5.5 on Debian 12"
-SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" scripts/release.sh --targets linux,linux-arm64,windows
-libraries="$(cut -d' ' -f4 <<<"$archives")"
-for artifact in dist/*/*.tar.gz dist/*/*.zip; do
-    if [[ "$artifact" == *.zip ]]; then
-        listed="$(unzip -Z1 "$artifact")"
-    else
-        listed="$(tar -tzf "$artifact")"
-    fi
-    for library in $libraries; do
-        grep -q "licenses/$library\.txt$" <<<"$listed" || fail "$artifact holds no licenses/$library.txt"
-    done
-    stray="$(grep -E '/include/|/cmake/|\.(h|hpp|a|lib|cmake)$' <<<"$listed" || true)"
-    [[ -z "$stray" ]] || fail "$artifact holds files of the libraries besides their notices:"$'\n'"$stray"
-    echo "$artifact holds every library's notice and nothing else of them"
-done
+release_checked linux,linux-arm64,windows

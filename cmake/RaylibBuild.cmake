@@ -34,7 +34,6 @@ endif()
 # Empty leaves it to raylib's platform, such as OpenGL ES 2.0 for its DRM
 # platform. After raylib is chosen, RAYLIB_OPENGL_VERSION is the level it
 # was built for: empty where that is raylib's own choice or unknown.
-set(RAYLIB_OPENGL_VERSIONS "3.3" "2.1" "1.1")
 list(JOIN RAYLIB_OPENGL_VERSIONS ", " _raylib_opengl_choices)
 set(RAYLIB_OPENGL_VERSION "3.3" CACHE STRING
     "OpenGL level a raylib built here asks the GPU for: ${_raylib_opengl_choices}, or empty for raylib's own choice")

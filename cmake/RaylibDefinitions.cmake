@@ -13,8 +13,10 @@ set(_raylib_platform_Web PLATFORM_WEB "ES 2.0")
 set(_raylib_platform_DRM PLATFORM_DRM "ES 2.0")
 # raylib's OPENGL_VERSION values and the macro each publishes, with the
 # first line of the default shader a library built for it holds (none for
-# 1.1, which has no shaders).
-set(_raylib_levels "3.3" "2.1" "1.1" "ES 2.0")
+# 1.1, which has no shaders). A desktop raylib built here may be asked for
+# the first three (RAYLIB_OPENGL_VERSIONS).
+set(RAYLIB_OPENGL_VERSIONS "3.3" "2.1" "1.1")
+set(_raylib_levels ${RAYLIB_OPENGL_VERSIONS} "ES 2.0")
 set(_raylib_level_3_3 GRAPHICS_API_OPENGL_33 "#version 330")
 set(_raylib_level_2_1 GRAPHICS_API_OPENGL_21 "#version 120")
 set(_raylib_level_1_1 GRAPHICS_API_OPENGL_11 "")

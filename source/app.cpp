@@ -130,8 +130,9 @@ void log_to_standard_error(int level, const char* text, va_list args) {
     va_end(copy);
     const bool level_unavailable = starts_with(start.data(), version_unavailable);
     if (level_unavailable) {
-        std::snprintf(opengl_level_unavailable.data(), opengl_level_unavailable.size(), "%s",
-                      start.data() + std::strlen(version_unavailable));
+        // What follows the prefix in an array of this size fits one of the same size.
+        const char* description = start.data() + std::strlen(version_unavailable);
+        std::memcpy(opengl_level_unavailable.data(), description, std::strlen(description) + 1);
         opengl_driver_missing = os::opengl_driver_missing();
     }
     os::lock_stream(stderr);

@@ -97,6 +97,7 @@ release_checked() {
     SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" scripts/release.sh --targets "$1"
     libraries="$(cut -d' ' -f4 <<<"$archives")"
     for artifact in dist/*/*.tar.gz dist/*/*.zip; do
+        [[ -e "$artifact" ]] || continue
         listed="$(cmake -E tar tf "$artifact")"
         for library in $libraries; do
             grep -q "licenses/$library\.txt$" <<<"$listed" || fail "$artifact holds no licenses/$library.txt"

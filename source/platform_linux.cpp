@@ -27,7 +27,7 @@ bool use_resources_beside_program() {
         return false;
     }
     directory.resize(directory.rfind('/', static_cast<std::size_t>(length) - 1) + 1);
-    struct stat resources {};
+    struct stat resources{};
     // One that cannot be entered leaves the program where it was started.
     return stat((directory + "resources").c_str(), &resources) == 0 && S_ISDIR(resources.st_mode) &&
            chdir(directory.c_str()) == 0;

@@ -26,6 +26,7 @@ watcher=(inotify-tools)
 # What closes a window left open on a private X server (scripts/close-windows.py).
 window_closer=(python3-xlib)
 mapfile -t tests < <(target_field linux tests)
+mapfile -t checks < <(target_field linux checks)
 tests+=("${x_server[@]}" "${watcher[@]}" "${window_closer[@]}")
 options=(--tests --checks)
 for name in $(target_names); do
@@ -36,7 +37,7 @@ targets=()
 for extra in "$@"; do
     case "$extra" in
     --tests) packages+=("${tests[@]}") ;;
-    --checks) packages+=("${tests[@]}" clang-format clang-tidy-19 cppcheck git parallel) ;;
+    --checks) packages+=("${tests[@]}" "${checks[@]}") ;;
     --editor) packages+=(clangd-19 parallel) ;;
     --watch) packages+=("${watcher[@]}") ;;
     --debuggers) packages+=(gdb valgrind jq "${window_closer[@]}") ;;

@@ -19,3 +19,9 @@ target_with() {
     awk -v field="$1" -v value="$2" '$2 == field { for (i = 3; i <= NF; i++) if ($i == value) { print $1; exit } }' \
         "$targets_file"
 }
+
+# The pinned program of a check tool, such as clang-format-19 for clang-format:
+# the package of that name in the linux row's checks field.
+pinned_tool() {
+    target_field linux checks | grep -x -m 1 "$1-[0-9][0-9.]*"
+}

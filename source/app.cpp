@@ -143,11 +143,13 @@ std::string window_failure() {
     if (std::string_view(RAYLIB_OPENGL_VERSION).empty()) {
         return "The window could not be opened: raylib could not get the OpenGL level it was built for from the "
                "display; for a GPU with less, configure with -DRAYLIB_USE_INSTALLED=OFF and a lower "
-               "-DRAYLIB_OPENGL_VERSION (" RAYLIB_OPENGL_VERSIONS ")";
+               "-DRAYLIB_OPENGL_VERSION (" +
+               std::string(RAYLIB_OPENGL_VERSIONS) + ")";
     }
     return "The window could not be opened: raylib could not get OpenGL " + std::string(RAYLIB_OPENGL_VERSION) +
            " from the display; for a GPU with less, configure with a lower -DRAYLIB_OPENGL_VERSION "
-           "(" RAYLIB_OPENGL_VERSIONS ")";
+           "(" +
+           std::string(RAYLIB_OPENGL_VERSIONS) + ")";
 }
 
 // Ends a run whose window did not open, as main does once InitWindow returns.

@@ -11,8 +11,12 @@
 # every time stamp is that of the project's own commit (or
 # SOURCE_DATE_EPOCH's), file order, owners and modes are fixed, and only the
 # files of resources/ that git tracks ship, unless --with-untracked-resources
-# says to ship the others too. One line a target on standard error, then
-# where each file is.
+# says to ship the others too. The Linux releases run on the glibc floor
+# that targets.txt gives, and newer: on a system whose own glibc is newer,
+# they are built in a Debian system that has the floor's
+# (scripts/floor-root.sh), and a file that needs a newer glibc stops the
+# release, naming it. One line a target on standard error, then where each
+# file is.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -159,6 +163,15 @@ exec 8<"$partial"
 flock 8
 exec 7<&-
 
+# Where this system's glibc is newer than the floor, the Linux targets build in the floor's.
+floor="$(target_field linux glibc | head -n 1)"
+glibc="$(getconf GNU_LIBC_VERSION 2>/dev/null | awk '{ print $2 }')"
+linux_build=()
+if [[ -z "$glibc" || "$(printf '%s\n' "$floor" "$glibc" | sort -V | tail -n 1)" != "$floor" ]]; then
+    linux_build=(scripts/floor-root.sh)
+    setup_options+=(mmdebstrap)
+fi
+
 scripts/setup.sh "${setup_options[@]}" >&2 8<&-
 
 root="$PWD"
@@ -210,13 +223,20 @@ for i in "${chosen[@]}"; do
     find "$build" -mindepth 1 -maxdepth 1 ! -name .lock -exec rm -rf {} +
     log="$root/$build.log"
     stage="$build/stage"
+    linux=false
+    [[ "$(target_field "${targets[i]}" module)" != Linux ]] || linux=true
+    in=()
+    ! $linux || in=("${linux_build[@]}")
     if ! {
-        cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON &&
-            cmake --build "$build" &&
-            cmake --install "$build" --prefix "$stage/tree"
+        "${in[@]}" cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON &&
+            "${in[@]}" cmake --build "$build" &&
+            "${in[@]}" cmake --install "$build" --prefix "$stage/tree"
     } >"$log" 2>&1 9>&- 8<&-; then
         tail -n 20 "$log" | sed 's/^/  /' >&2
         fail "$name: the build failed; its full output is in $build.log"
+    fi
+    if $linux && ! scripts/glibc-check.sh "$stage/tree"; then
+        fail "$name: the release would not run on glibc $floor, the players' oldest (targets.txt)"
     fi
     cpack_settings "$build"
     folder="${folder:-$CPACK_PACKAGE_NAME-$CPACK_PACKAGE_VERSION}"

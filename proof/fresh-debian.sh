@@ -78,6 +78,9 @@ inside() {
     local release="$1" root="$2" who="$3"
     shift 3
     trap "keep_downloads ${release@Q} ${root@Q}" EXIT
+    # A mount of its own, as a real system's / is, so that what runs inside
+    # can make mount namespaces of its own (unshare makes / private).
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t sysfs sysfs "$root/sys"
     # Recursive, so that /dev/pts comes too: programs that need a terminal get one.

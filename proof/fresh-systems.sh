@@ -12,7 +12,7 @@ fresh_systems_slots=$((($(nproc) + 3) / 4))
 fresh_systems_logs=""
 fresh_systems_lanes=()
 # The longest first, so that the lanes end together.
-fresh_systems_jobs=(root-13 arm64-12 user-13 user-12)
+fresh_systems_jobs=(root-13 arm64-12 user-13 user-12 release-13-on-12)
 
 # The commands that set up and test each cross target (targets.txt) in a
 # fresh system, or build one that has no suite here, joined with &&: those
@@ -49,7 +49,8 @@ fresh_systems_job() {
     local sources args=()
     sources="$(realpath -m ../shared/third-party)"
     case "$1" in
-    # As root on 13: the quick start, then the cross targets' own setup and
+    # As root on 13: the quick start, then scripts/check.sh, as on this
+    # machine's Debian 12, the cross targets' own setup and
     # suites in the same system, and raylib 6.0 and 5.5 for the web, which
     # its Emscripten's GLFW can build (the second without the cases that do
     # not depend on raylib, which the first ran).
@@ -66,7 +67,7 @@ fresh_systems_job() {
         # warnings as errors: Debian 13's CMake, newer than Debian 12's,
         # warns of policies that an older one does not know.
         cross+=' && for cache in build/*/CMakeCache.txt; do cmake -Werror=dev -B "${cache%/*}" >/dev/null || exit 1; done'
-        args+=(--then "$cross" 13)
+        args+=(--then "scripts/check.sh && $cross" 13)
         ;;
     # The quick start's two commands as a user, on a system of its own: on
     # Debian 12, the oldest system the starter supports, it is the quick
@@ -78,8 +79,31 @@ fresh_systems_job() {
     arm64-12) args=(--as root --command "dpkg --add-architecture arm64 && apt-get update -qq && $(fresh_systems_targets foreign) && cmake --build --preset arm64 --target package" 12) ;;
     esac
     local status=0
-    proof/fresh-debian.sh "${args[@]}" >"$fresh_systems_logs/$1.log" 2>&1 || status=$?
+    if [[ "$1" == release-13-on-12 ]]; then
+        fresh_systems_release_on_12 >"$fresh_systems_logs/$1.log" 2>&1 || status=$?
+    else
+        proof/fresh-debian.sh "${args[@]}" >"$fresh_systems_logs/$1.log" 2>&1 || status=$?
+    fi
     echo "$status" >"$fresh_systems_logs/$1.status"
+}
+
+# The Linux release as a player on an older system gets it: made on a fresh
+# Debian 13, then unpacked on a fresh Debian 12 that has only what a
+# player's system needs (targets.txt) and Xvfb, where it must write the
+# program's line and end with status 0.
+fresh_systems_release_on_12() {
+    local shared="$fresh_systems_logs/release" player line
+    mkdir -p "$shared"
+    player="$(source scripts/targets.sh && target_field linux player | paste -s -d ' ')"
+    line="$(node -p 'require("./tests/placeholder.json").line')"
+    proof/fresh-debian.sh --share-writable "$shared" \
+        --command "scripts/release.sh --targets linux && cp dist/*/*.tar.gz $shared/" 13 &&
+        proof/fresh-debian.sh --share "$shared" --command "apt-get update -qq &&
+            apt-get install -y -qq --no-install-recommends $player xvfb >/dev/null &&
+            mkdir /tmp/player && tar -xzf $shared/*.tar.gz -C /tmp/player &&
+            program=\$(find /tmp/player -path '*/bin/*' -type f -perm -u+x) &&
+            scripts/with-xvfb.sh \"\$program\" >/tmp/line && echo ${line@Q} | cmp - /tmp/line &&
+            echo 'the release made on Debian 13 ran on Debian 12: its line, and exit status 0'" 12
 }
 
 # The index of the next job in the queue, which the lanes and the report share.

@@ -1292,16 +1292,14 @@ esac
         write_file(folder / "uses.c",
                    "double fmod(double, double);\nfloat fmodf(float, float);\n"
                    "double uses(double a) { return fmod(a, 2.0) + fmodf((float)a, 2.0f); }\n");
-        const fs::path library = folder / "libfixture.so";
-        Launch build;
-        build.command = {
-            find_tool("bash"), "-c",
+        const std::string script =
             "cd \"$1\" && \"$0\" -x c -shared -fPIC -nostdlib -Wl,-soname,libc.so.6 -Wl,--version-script=libc.map "
-            "libc.c -o libc.so.6 && \"$0\" -x c -shared -fPIC -nostdlib uses.c -x none ./libc.so.6 -o libfixture.so",
-            CXX_COMPILER_PATH, folder.string()};
+            "libc.c -o libc.so.6 && \"$0\" -x c -shared -fPIC -nostdlib uses.c -x none ./libc.so.6 -o libfixture.so";
+        Launch build;
+        build.command = {find_tool("bash"), "-c", script, CXX_COMPILER_PATH, folder.string()};
         const Outcome outcome = run(build);
         EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-        return library;
+        return folder / "libfixture.so";
     }
 
     [[nodiscard]] fs::path dist() const { return root() / "dist"; }

@@ -85,6 +85,11 @@ done
 # Every time stamp in the release is the commit's: the archives' and the
 # build's own, such as the link time in the .exe's header. The commit is the
 # project's own, never that of a repository its tree sits inside.
+# Without git, a clone would pass for a tree that is none.
+if ! command -v git >/dev/null && [[ ! -v SOURCE_DATE_EPOCH ]]; then
+    fail "git is not installed, which gives the release the commit's time stamps; install it" \
+        "(apt-get install git), or set SOURCE_DATE_EPOCH"
+fi
 toplevel="$(git rev-parse --show-toplevel 2>/dev/null || true)"
 own_clone=false
 [[ "$toplevel" != "$(pwd -P)" ]] || own_clone=true

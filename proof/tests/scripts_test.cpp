@@ -1418,6 +1418,21 @@ TEST_F(Release, InsideAnotherRepositoryTakesNoTimeStampFromIt) {
               std::string::npos);
 }
 
+// A clone on a system without git, as a fresh one is, is no tree without a
+// commit: the release says that git is missing, before any setup or build.
+TEST_F(Release, WithoutGitSaysSoInsteadOfTakingTheCloneForNone) {
+    commit(root());
+    fs::remove(scratch() / "bin" / "git");
+
+    const Outcome refused = release({"--targets", "linux"});
+
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.err,
+              "release: git is not installed, which gives the release the commit's time stamps; install it "
+              "(apt-get install git), or set SOURCE_DATE_EPOCH\n");
+    EXPECT_EQ(calls(), "") << "it went on to set up or build";
+}
+
 // A SOURCE_DATE_EPOCH that a tool of the release would refuse, or take
 // otherwise than meant, is refused before anything is set up or built.
 TEST_F(Release, RefusesAMalformedSourceDateEpochAtOnce) {

@@ -97,7 +97,7 @@ fresh_systems_release_on_12() {
     player="$(source scripts/targets.sh && target_field linux player | paste -s -d ' ')"
     line="$(node -p 'require("./tests/placeholder.json").line')"
     proof/fresh-debian.sh --share-writable "$shared" \
-        --command "scripts/release.sh --targets linux && cp dist/*/*.tar.gz $shared/" 13 &&
+        --command "scripts/setup.sh git && scripts/release.sh --targets linux && cp dist/*/*.tar.gz $shared/" 13 &&
         proof/fresh-debian.sh --share "$shared" --command "apt-get update -qq &&
             apt-get install -y -qq --no-install-recommends $player xvfb >/dev/null &&
             mkdir /tmp/player && tar -xzf $shared/*.tar.gz -C /tmp/player &&

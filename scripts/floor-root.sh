@@ -84,7 +84,8 @@ fi
 exec 9>&-
 
 # In mount and process namespaces of its own, so that the mounts go and
-# every process it started ends with it.
+# every process it started ends with it; with this system's DNS and the
+# certificates it trusts, which npm needs.
 clone="$(pwd -P)"
 exec unshare --mount --pid --fork --kill-child bash -c '
     root="$1" clone="$2" cache="$3"
@@ -92,6 +93,7 @@ exec unshare --mount --pid --fork --kill-child bash -c '
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    cp /etc/ssl/certs/ca-certificates.crt "$root/etc/ssl/certs/ca-certificates.crt"
     for folder in "$clone" "$cache"; do
         mkdir -p "$root$folder"
         mount --bind "$folder" "$root$folder"

@@ -96,14 +96,15 @@ fresh_systems_release_on_12() {
     mkdir -p "$shared"
     player="$(source scripts/targets.sh && target_field linux player | paste -s -d ' ')"
     line="$(node -p 'require("./tests/placeholder.json").line')"
-    proof/fresh-debian.sh --share-writable "$shared" \
-        --command "scripts/setup.sh git && scripts/release.sh --targets linux && cp dist/*/*.tar.gz $shared/" 13 &&
-        proof/fresh-debian.sh --share "$shared" --command "apt-get update -qq &&
-            apt-get install -y -qq --no-install-recommends $player xvfb >/dev/null &&
-            mkdir /tmp/player && tar -xzf $shared/*.tar.gz -C /tmp/player &&
-            program=\$(find /tmp/player -path '*/bin/*' -type f -perm -u+x) &&
-            scripts/with-xvfb.sh \"\$program\" >/tmp/line && echo ${line@Q} | cmp - /tmp/line &&
-            echo 'the release made on Debian 13 ran on Debian 12: its line, and exit status 0'" 12
+    # One line each, as the report shows a command's first line.
+    local make="scripts/setup.sh git && scripts/release.sh --targets linux && cp dist/*/*.tar.gz $shared/"
+    local run="apt-get update -qq && apt-get install -y -qq --no-install-recommends $player xvfb >/dev/null"
+    run+=" && mkdir /tmp/player && tar -xzf $shared/*.tar.gz -C /tmp/player"
+    run+=" && program=\$(find /tmp/player -path '*/bin/*' -type f -perm -u+x)"
+    run+=" && scripts/with-xvfb.sh \"\$program\" >/tmp/line && echo ${line@Q} | cmp - /tmp/line"
+    proof/fresh-debian.sh --share-writable "$shared" --command "$make" 13 &&
+        proof/fresh-debian.sh --share "$shared" --command "$run" 12 &&
+        echo "ci: the Linux release made on a fresh Debian 13 ran on a fresh Debian 12: its line, and exit status 0"
 }
 
 # The index of the next job in the queue, which the lanes and the report share.

@@ -24,7 +24,7 @@ fail() {
 read -r floor release < <(target_field linux glibc | paste -s -d ' ')
 [[ -n "${release:-}" ]] || fail "targets.txt's linux row gives no Debian release for its glibc floor"
 ((EUID == 0)) || fail "the build against glibc $floor runs in a Debian $release system, which needs root" \
-    "(chroot and mounts): run this as root, or on a system whose glibc is $floor"
+    "(chroot and mounts): run this as root, or on a system whose glibc is no newer than $floor"
 
 cache="$("$here/cache-dir.sh")"
 root="$cache/debian-$release"

@@ -923,6 +923,21 @@ INSTANTIATE_TEST_SUITE_P(
 // Adding an architecture to apt changes the user's system: setup names the
 // commands that do it and leaves the system as it is.
 // Each target whose packages are arm64 ones: the arm64 build and raylib's DRM build.
+// The floor's Debian system needs root for its chroot and mounts: an
+// ordinary user is told so, and nothing is made or run.
+TEST_F(Scripts, FloorRootRefusesAnOrdinaryUserSayingWhatItNeeds) {
+    add_tools({"paste"});
+
+    const Outcome outcome = run_script({"scripts/floor-root.sh", "touch", (scratch() / "ran").string()},
+                                       {"HOME=" + scratch().string()}, true);
+
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_NE(outcome.err.find("floor-root: the build against glibc "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("which needs root (chroot and mounts)"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(scratch() / "ran"));
+    EXPECT_FALSE(fs::exists(scratch() / ".cache"));
+}
+
 TEST_F(Scripts, SetupForArm64NamesTheArchitectureItNeedsWithoutAddingIt) {
     struct Case {
         const char* name;

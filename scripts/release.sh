@@ -71,16 +71,31 @@ done
 
 chosen=()
 setup_options=(zip)
+chosen_linux=false
 for i in "${!names[@]}"; do
     if [[ -z "$wanted" || ",$wanted," == *",${names[i]},"* ]]; then
         chosen+=("$i")
         mapfile -t -O "${#setup_options[@]}" setup_options < <(target_field "${targets[i]}" setup)
+        [[ "$(target_field "${targets[i]}" module)" != Linux ]] || chosen_linux=true
     fi
 done
 for name in ${wanted//,/ }; do
     [[ " ${names[*]} " == *" $name "* ]] || usage "there is no target named \"$name\""
 done
 ((${#chosen[@]} > 0)) || usage "--targets names no target"
+
+# Where this system's glibc is newer than the floor, the Linux targets
+# build in the floor's Debian system, which needs root.
+read -r floor floor_release < <(target_field linux glibc | paste -s -d ' ')
+glibc="$(getconf GNU_LIBC_VERSION 2>/dev/null | awk '{ print $2 }')"
+linux_build=()
+if $chosen_linux && [[ -z "$glibc" || "$(printf '%s\n' "$floor" "$glibc" | sort -V | tail -n 1)" != "$floor" ]]; then
+    ((EUID == 0)) || fail "this system's glibc${glibc:+ $glibc} is newer than $floor, the oldest the Linux releases" \
+        "run on (targets.txt), so they are built in a Debian $floor_release system, which needs root: run this as" \
+        "root, or leave them out with --targets"
+    linux_build=(scripts/floor-root.sh)
+    setup_options+=(mmdebstrap)
+fi
 
 # Every time stamp in the release is the commit's: the archives' and the
 # build's own, such as the link time in the .exe's header. The commit is the
@@ -167,15 +182,6 @@ trap 'rm -rf "$partial"' EXIT
 exec 8<"$partial"
 flock 8
 exec 7<&-
-
-# Where this system's glibc is newer than the floor, the Linux targets build in the floor's.
-floor="$(target_field linux glibc | head -n 1)"
-glibc="$(getconf GNU_LIBC_VERSION 2>/dev/null | awk '{ print $2 }')"
-linux_build=()
-if [[ -z "$glibc" || "$(printf '%s\n' "$floor" "$glibc" | sort -V | tail -n 1)" != "$floor" ]]; then
-    linux_build=(scripts/floor-root.sh)
-    setup_options+=(mmdebstrap)
-fi
 
 scripts/setup.sh "${setup_options[@]}" >&2 8<&-
 

@@ -1433,6 +1433,20 @@ TEST_F(Release, InsideAnotherRepositoryTakesNoTimeStampFromIt) {
               std::string::npos);
 }
 
+// Where this system's glibc is newer than the floor, the Linux targets'
+// build needs root: an ordinary user is told so before any setup or build.
+TEST_F(Release, WhereThisGlibcIsNewerTellsAnOrdinaryUserThatTheLinuxBuildNeedsRoot) {
+    const Outcome outcome = run(script_launch({"scripts/release.sh", "--targets", "linux"},
+                                              {"SOURCE_DATE_EPOCH=1700000000", "GLIBC=99.0"}, true));
+
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_NE(outcome.err.find("release: this system's glibc 99.0 is newer than "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("which needs root: run this as root, or leave them out with --targets"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(calls(), "") << "it went on to set up or build";
+}
+
 // A clone on a system without git, as a fresh one is, is no tree without a
 // commit: the release says that git is missing, before any setup or build.
 TEST_F(Release, WithoutGitSaysSoInsteadOfTakingTheCloneForNone) {
@@ -1663,6 +1677,9 @@ TEST_F(Release, StopsAtALinuxFileThatNeedsAGlibcNewerThanTheFloor) {
 // here that notes what it runs); the others, and every target on a system
 // within the floor, on the system itself.
 TEST_F(Release, BuildsTheLinuxTargetsInTheFloorsSystemWhereThisGlibcIsNewer) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the floor's system needs root, which these tests do not have";
+    }
     write_file(
         root() / "scripts" / "floor-root.sh",
         "#!/usr/bin/env bash\necho \"floor-root $1 $2 $3\" >>" + (scratch() / "calls.log").string() + "\nexec \"$@\"\n",

@@ -6,7 +6,7 @@
 # for whom root installs what the user is told to install. Runs go side by
 # side; each system's result is printed at the end. Needs root.
 #
-#   proof/fresh-debian.sh [--as root|user] [--sudo] [--commit REV] [--command CMD | --then CMD] [--share DIR]... [--logs DIR] [--jobs N] [RELEASE...]
+#   proof/fresh-debian.sh [--as root|user] [--sudo] [--commit REV] [--command CMD | --then CMD] [--share DIR]... [--share-writable DIR]... [--logs DIR] [--jobs N] [RELEASE...]
 #
 #   RELEASE     bookworm (12) or trixie (13); default: both
 #   --as        only as root, or only as the ordinary user; default: both
@@ -21,6 +21,8 @@
 #               system, reported as --command's is
 #   --share     bring the host's directory DIR into each system, read-only, at
 #               the same path, such as archives a command needs
+#   --share-writable  the same, writable: a folder where a command leaves
+#               files for a later system, such as a release to run elsewhere
 #   --logs      keep each run's whole log in DIR; a failed run's whole log is
 #               kept in any case, under FRESH_DEBIAN_CACHE/logs unless DIR is given
 #   --jobs      at most N runs at once; default: one for every four cores this
@@ -82,6 +84,9 @@ inside() {
     local release="$1" root="$2" who="$3"
     shift 3
     trap "keep_downloads ${release@Q} ${root@Q}" EXIT
+    # A mount of its own, as a real system's / is, so that what runs inside
+    # can make mount namespaces of its own (unshare makes / private).
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t sysfs sysfs "$root/sys"
     # Recursive, so that /dev/pts comes too: programs that need a terminal get one.
@@ -91,6 +96,10 @@ inside() {
     for shared in ${SHARED_DIRS:-}; do
         mkdir -p "$root$shared"
         mount --bind -o ro "$shared" "$root$shared"
+    done
+    for shared in ${WRITABLE_DIRS:-}; do
+        mkdir -p "$root$shared"
+        mount --bind "$shared" "$root$shared"
     done
     if [[ -n "${USER_SUDO:-}" && "$who" == user ]]; then
         chroot "$root" env -i PATH="$path" DEBIAN_FRONTEND=noninteractive bash -c \
@@ -231,6 +240,7 @@ commands=()
 revision=HEAD
 logs=""
 shared_dirs=()
+writable_dirs=()
 jobs=$((($(nproc) + 3) / 4))
 while (($# > 0)); do
     case "$1" in
@@ -265,6 +275,11 @@ while (($# > 0)); do
         shared_dirs+=("$(cd "$2" && pwd)")
         shift 2
         ;;
+    --share-writable)
+        [[ -d "${2:-}" ]] || die "--share-writable takes a directory"
+        writable_dirs+=("$(cd "$2" && pwd)")
+        shift 2
+        ;;
     --command | --then)
         [[ -n "${2:-}" ]] || die "$1 takes a command"
         [[ -z "${command_given:-}" ]] || die "--command and --then are given once, and not together"
@@ -290,7 +305,7 @@ if [[ "${command_given:-}" != --command ]]; then
 fi
 
 # The runs' namespaces get them through the environment.
-export SHARED_DIRS="${shared_dirs[*]}"
+export SHARED_DIRS="${shared_dirs[*]}" WRITABLE_DIRS="${writable_dirs[*]}"
 if [[ -n "${command_given:-}" ]]; then
     export SHARED_CCACHE="$cache/ccache" SHARED_CCACHE_FROM=${#commands[@]}
     commands+=("$given_command")

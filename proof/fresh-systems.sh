@@ -12,7 +12,7 @@ fresh_systems_slots=$((($(nproc) + 3) / 4))
 fresh_systems_logs=""
 fresh_systems_lanes=()
 # The longest first, so that the lanes end together.
-fresh_systems_jobs=(root-13 arm64-12 user-13 user-12)
+fresh_systems_jobs=(root-13 arm64-12 user-13 user-12 release-13-on-12)
 
 # The commands that set up and test each target (its row) whose packages
 # are of another architecture than this machine's, in a fresh system, or
@@ -45,11 +45,13 @@ fresh_systems_job() {
     sources="$(realpath -m ../shared/third-party)"
     case "$1" in
     # As root on 13: the docs walked, the quick start and the cross targets'
-    # own setup and suites among them (their pages), then raylib 6.0 and 5.5
+    # own setup and suites among them (their pages), scripts/check.sh, as on
+    # this machine's Debian 12, then raylib 6.0 and 5.5
     # for the web, which its Emscripten's GLFW can build (the second without
     # the cases that do not depend on raylib, which the first ran), and on
     # 5.5 the libraries game's page (libraries-game.sh).
     root-13)
+        walk+=" && scripts/check.sh"
         if [[ -f "$sources/SHA256SUMS" ]]; then
             args=(--share "$sources")
             walk+=" && cd $sources && sha256sum --check --ignore-missing SHA256SUMS &&
@@ -78,8 +80,32 @@ fresh_systems_job() {
     arm64-12) args=(--as root --command "dpkg --add-architecture arm64 && apt-get update -qq && $(fresh_systems_foreign_targets) && cmake --build --preset arm64 --target package" 12) ;;
     esac
     local status=0
-    proof/fresh-debian.sh "${args[@]}" >"$fresh_systems_logs/$1.log" 2>&1 || status=$?
+    if [[ "$1" == release-13-on-12 ]]; then
+        fresh_systems_release_on_12 >"$fresh_systems_logs/$1.log" 2>&1 || status=$?
+    else
+        proof/fresh-debian.sh "${args[@]}" >"$fresh_systems_logs/$1.log" 2>&1 || status=$?
+    fi
     echo "$status" >"$fresh_systems_logs/$1.status"
+}
+
+# The Linux release as a player on an older system gets it: made on a fresh
+# Debian 13, then unpacked on a fresh Debian 12 that has only what a
+# player's system needs (the linux row) and Xvfb, where it must write the
+# program's line and end with status 0.
+fresh_systems_release_on_12() {
+    local shared="$fresh_systems_logs/release" player line
+    mkdir -p "$shared"
+    player="$(source scripts/targets.sh && target_field linux player | paste -s -d ' ')"
+    line="$(node -p 'require("./tests/placeholder.json").line')"
+    # One line each, as the report shows a command's first line.
+    local make="scripts/setup.sh git && scripts/release.sh --targets linux && cp dist/*/*.tar.gz $shared/"
+    local run="apt-get update -qq && apt-get install -y -qq --no-install-recommends $player xvfb >/dev/null"
+    run+=" && mkdir /tmp/player && tar -xzf $shared/*.tar.gz -C /tmp/player"
+    run+=" && program=\$(find /tmp/player -path '*/bin/*' -type f -perm -u+x)"
+    run+=" && scripts/with-xvfb.sh \"\$program\" >/tmp/line && echo ${line@Q} | cmp - /tmp/line"
+    proof/fresh-debian.sh --share-writable "$shared" --command "$make" 13 &&
+        proof/fresh-debian.sh --share "$shared" --command "$run" 12 &&
+        echo "ci: the Linux release made on a fresh Debian 13 ran on a fresh Debian 12: its line, and exit status 0"
 }
 
 # The index of the next job in the queue, which the lanes and the report share.

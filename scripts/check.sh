@@ -9,6 +9,7 @@ set -euo pipefail
 # Every check talks to standard error: nothing here is the program's own output.
 exec >&2
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/targets.sh
 
 step() { echo "== check: $*" >&2; }
 
@@ -16,8 +17,10 @@ scripts/setup.sh --checks --debuggers
 # Code in third_party/ keeps its authors' style.
 mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' '*.hpp' ':!third_party/')
 
-step "formatting (clang-format)"
-clang-format --dry-run --Werror "${sources[@]}"
+# The pinned version, since each formats differently.
+clang_format="$(pinned_tool clang-format)"
+step "formatting ($clang_format)"
+"$clang_format" --dry-run --Werror "${sources[@]}"
 
 step "docs: every name and link in README.md and docs/ is in the tree"
 scripts/docs-check.sh

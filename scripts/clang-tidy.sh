@@ -7,18 +7,21 @@
 # name. Each build is brought up to date first.
 #
 # Usage: scripts/clang-tidy.sh [PRESET...]
-# Environment: CLANG_TIDY, the clang-tidy to use instead of clang-tidy-19.
+# Environment: CLANG_TIDY, the clang-tidy to use instead of the pinned one
+# (the checks field of the linux row (targets/linux/target.txt)).
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/compile-database.sh
+source scripts/targets.sh
 
 presets=("${@:-ci}")
 # clang-tidy 14 cannot read every cross compiler's GCC 12 headers.
-clang_tidy="${CLANG_TIDY:-clang-tidy-19}"
+pinned="$(pinned_tool clang-tidy)"
+clang_tidy="${CLANG_TIDY:-$pinned}"
 require_gnu_parallel clang-tidy --checks
 if ! command -v "$clang_tidy" >/dev/null; then
-    echo "clang-tidy: no $clang_tidy; install it with: apt-get install --no-install-recommends clang-tidy-19" \
+    echo "clang-tidy: no $clang_tidy; install it with: apt-get install --no-install-recommends $pinned" \
         "(or run scripts/setup.sh --checks)" >&2
     exit 1
 fi

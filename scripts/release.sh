@@ -11,8 +11,12 @@
 # every time stamp is that of the project's own commit (or
 # SOURCE_DATE_EPOCH's), file order, owners and modes are fixed, and only the
 # files of resources/ that git tracks ship, unless --with-untracked-resources
-# says to ship the others too. One line a target on standard error, then
-# where each file is.
+# says to ship the others too. The Linux releases run on the glibc floor
+# that the linux row (targets/linux/target.txt) gives, and newer: on a system whose own glibc is newer,
+# they are built in a Debian system that has the floor's
+# (scripts/floor-root.sh), and a file that needs a newer glibc stops the
+# release, naming it. One line a target on standard error, then where each
+# file is.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -67,10 +71,12 @@ done
 
 chosen=()
 setup_options=(zip)
+chosen_linux=false
 for i in "${!names[@]}"; do
     if [[ -z "$wanted" || ",$wanted," == *",${names[i]},"* ]]; then
         chosen+=("$i")
         mapfile -t -O "${#setup_options[@]}" setup_options < <(target_field "${targets[i]}" setup)
+        ! target_ships_linux "${targets[i]}" || chosen_linux=true
     fi
 done
 for name in ${wanted//,/ }; do
@@ -78,9 +84,27 @@ for name in ${wanted//,/ }; do
 done
 ((${#chosen[@]} > 0)) || usage "--targets names no target"
 
+# Where this system's glibc is newer than the floor, the Linux targets
+# build in the floor's Debian system, which needs root.
+read -r floor floor_release < <(target_field linux glibc | paste -s -d ' ')
+glibc="$(getconf GNU_LIBC_VERSION 2>/dev/null | awk '{ print $2 }')"
+linux_build=()
+if $chosen_linux && [[ -z "$glibc" || "$(printf '%s\n' "$floor" "$glibc" | sort -V | tail -n 1)" != "$floor" ]]; then
+    ((EUID == 0)) || fail "this system's glibc${glibc:+ $glibc} is newer than $floor, the oldest the Linux releases" \
+        "run on (targets/linux/target.txt), so they are built in a Debian $floor_release system, which needs root: run this as" \
+        "root, or leave them out with --targets"
+    linux_build=(scripts/floor-root.sh)
+    setup_options+=(mmdebstrap)
+fi
+
 # Every time stamp in the release is the commit's: the archives' and the
 # build's own, such as the link time in the .exe's header. The commit is the
 # project's own, never that of a repository its tree sits inside.
+# Without git, a clone would pass for a tree that is none.
+if ! command -v git >/dev/null && [[ ! -v SOURCE_DATE_EPOCH ]]; then
+    fail "git is not installed, which gives the release the commit's time stamps; install it" \
+        "(apt-get install git), or set SOURCE_DATE_EPOCH"
+fi
 toplevel="$(git rev-parse --show-toplevel 2>/dev/null || true)"
 own_clone=false
 [[ "$toplevel" != "$(pwd -P)" ]] || own_clone=true
@@ -210,13 +234,20 @@ for i in "${chosen[@]}"; do
     find "$build" -mindepth 1 -maxdepth 1 ! -name .lock -exec rm -rf {} +
     log="$root/$build.log"
     stage="$build/stage"
+    linux=false
+    ! target_ships_linux "${targets[i]}" || linux=true
+    in=()
+    ! $linux || in=("${linux_build[@]}")
     if ! {
-        cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON &&
-            cmake --build "$build" &&
-            cmake --install "$build" --prefix "$stage/tree"
+        "${in[@]}" cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON &&
+            "${in[@]}" cmake --build "$build" &&
+            "${in[@]}" cmake --install "$build" --prefix "$stage/tree"
     } >"$log" 2>&1 9>&- 8<&-; then
         tail -n 20 "$log" | sed 's/^/  /' >&2
         fail "$name: the build failed; its full output is in $build.log"
+    fi
+    if $linux && ! scripts/glibc-check.sh "$stage/tree"; then
+        fail "$name: the release would not run on glibc $floor, the players' oldest (targets/linux/target.txt)"
     fi
     cpack_settings "$build"
     folder="${folder:-$CPACK_PACKAGE_NAME-$CPACK_PACKAGE_VERSION}"

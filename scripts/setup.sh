@@ -10,9 +10,8 @@
 #   --editor  a clangd that works with every build (Debian 12's default clangd 14 crashes)
 #   --watch   the file watcher of scripts/run.sh --watch
 #   --debuggers gdb, for scripts/gdb.sh, and valgrind, for scripts/valgrind.sh,
-#             with jq, which reads its preloads from the sanitize preset, and
-#             python3-xlib, with which it closes a window left open on a
-#             private Xvfb
+#             with python3-xlib, with which it closes a window left open on
+#             a private Xvfb
 # and of any other Debian packages named.
 # Installs only what is missing; a user who is not root is told the command
 # to run instead, and nothing is installed.
@@ -26,6 +25,7 @@ watcher=(inotify-tools)
 # What closes a window left open on a private X server (scripts/close-windows.py).
 window_closer=(python3-xlib)
 mapfile -t tests < <(target_field linux tests)
+mapfile -t checks < <(target_field linux checks)
 tests+=("${x_server[@]}" "${watcher[@]}" "${window_closer[@]}")
 # The options, as a mistyped one is told them.
 options() {
@@ -39,10 +39,10 @@ targets=()
 for extra in "$@"; do
     case "$extra" in
     --tests) packages+=("${tests[@]}") ;;
-    --checks) packages+=("${tests[@]}" clang-format clang-tidy-19 cppcheck git parallel) ;;
+    --checks) packages+=("${tests[@]}" "${checks[@]}") ;;
     --editor) packages+=(clangd-19 parallel) ;;
     --watch) packages+=("${watcher[@]}") ;;
-    --debuggers) packages+=(gdb valgrind jq "${window_closer[@]}") ;;
+    --debuggers) packages+=(gdb valgrind "${window_closer[@]}") ;;
     -*)
         target="$(target_with setup "$extra")"
         if [[ -z "$target" ]]; then

@@ -31,3 +31,15 @@ target_with() {
         fi
     done
 }
+
+# The pinned program of a check tool, such as clang-format-19 for clang-format:
+# the package of that name in the linux row's checks field.
+pinned_tool() {
+    target_field linux checks | grep -x -m 1 "$1-[0-9][0-9.]*"
+}
+
+# Whether a target's release is a Linux tree (its artifact is tar), which the
+# glibc floor holds.
+target_ships_linux() {
+    [[ "$(target_field "$1" release | sed -n 3p)" == tar ]]
+}

@@ -45,8 +45,9 @@ bool opengl_driver_missing = false;
 // A failure's report, its parts joined into the exception itself.
 class Failure : public std::exception {
 public:
-    explicit Failure(const char* first, const char* second = "", const char* third = "") noexcept {
-        std::snprintf(text.data(), text.size(), "%s%s%s", first, second, third);
+    explicit Failure(const char* first, const char* second = "", const char* third = "", const char* fourth = "",
+                     const char* fifth = "") noexcept {
+        std::snprintf(text.data(), text.size(), "%s%s%s%s%s", first, second, third, fourth, fifth);
     }
     [[nodiscard]] const char* what() const noexcept override { return text.data(); }
 
@@ -162,16 +163,18 @@ Failure window_failure() {
         return Failure("The window could not be opened: the display's OpenGL driver did not load (GLFW: ",
                        opengl_level_unavailable.data(), "); its loader said why above");
     }
+    // Each macro is a part of its own: cppcheck 2.17 takes a macro beside string literals for an unknown one.
     // An installed raylib's level is empty.
     if (std::strlen(RAYLIB_OPENGL_VERSION) == 0) {
         return Failure(
             "The window could not be opened: raylib could not get the OpenGL level it was built for from "
             "the display; for a GPU with less, configure with -DRAYLIB_USE_INSTALLED=OFF and a lower "
-            "-DRAYLIB_OPENGL_VERSION (" RAYLIB_OPENGL_VERSIONS ")");
+            "-DRAYLIB_OPENGL_VERSION (",
+            RAYLIB_OPENGL_VERSIONS, ")");
     }
     return Failure("The window could not be opened: raylib could not get OpenGL ", RAYLIB_OPENGL_VERSION,
-                   " from the display; for a GPU with less, configure with a lower -DRAYLIB_OPENGL_VERSION "
-                   "(" RAYLIB_OPENGL_VERSIONS ")");
+                   " from the display; for a GPU with less, configure with a lower -DRAYLIB_OPENGL_VERSION (",
+                   RAYLIB_OPENGL_VERSIONS, ")");
 }
 
 // Ends a run whose window did not open, as main does once InitWindow returns.

@@ -36,7 +36,7 @@ bool use_resources_beside_program() {
     // Room for the directory and the folder's name.
     std::array<char, std::size_t{2} * PATH_MAX> resources_path{};
     std::snprintf(resources_path.data(), resources_path.size(), "%sresources", directory.data());
-    struct stat resources {};
+    struct stat resources{};
     // One that cannot be entered leaves the program where it was started.
     return stat(resources_path.data(), &resources) == 0 && S_ISDIR(resources.st_mode) && chdir(directory.data()) == 0;
 }

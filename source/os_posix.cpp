@@ -45,7 +45,7 @@ extern "C" void take_close_request(int /*signal*/) { close_requested = 1; }
 }  // namespace
 
 CloseRequests::CloseRequests() {
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = take_close_request;
     // The signal's default action comes back as it is taken, for the next one.
     // (An unsigned flag in some C libraries, an int's top bit in all.)

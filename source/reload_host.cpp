@@ -166,7 +166,7 @@ private:
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
-    struct sigaction reload {};
+    struct sigaction reload{};
     reload.sa_handler = [](int /*signal*/) { reload_asked = 1; };
     reload.sa_flags = SA_RESTART;
     sigaction(SIGUSR1, &reload, nullptr);

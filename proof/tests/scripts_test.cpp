@@ -955,6 +955,21 @@ INSTANTIATE_TEST_SUITE_P(
 // Adding an architecture to apt changes the user's system: setup names the
 // commands that do it and leaves the system as it is.
 // Each target whose packages are arm64 ones: the arm64 build and raylib's DRM build.
+// The floor's Debian system needs root for its chroot and mounts: an
+// ordinary user is told so, and nothing is made or run.
+TEST_F(Scripts, FloorRootRefusesAnOrdinaryUserSayingWhatItNeeds) {
+    add_tools({"paste"});
+
+    const Outcome outcome = run_script({"scripts/floor-root.sh", "touch", (scratch() / "ran").string()},
+                                       {"HOME=" + scratch().string()}, true);
+
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_NE(outcome.err.find("floor-root: the build against glibc "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("which needs root (chroot and mounts)"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(scratch() / "ran"));
+    EXPECT_FALSE(fs::exists(scratch() / ".cache"));
+}
+
 TEST_F(Scripts, SetupForArm64NamesTheArchitectureItNeedsWithoutAddingIt) {
     struct Case {
         const char* name;
@@ -1355,13 +1370,16 @@ TEST_F(Scripts, SetupAsRootShowsAptsProgressOnATerminalAndNotInTheLog) {
 // scripts/release.sh on the copy, made a clone of its own or not as a case
 // needs. The stand-in for cmake makes each preset's CPack settings and an
 // install of a program that says GAME, with LARGE random bytes after it
-// when set, beside a copy of resources/ as the real install makes it; the
-// web preset's program is its page.
+// when set, beside a copy of resources/ as the real install makes it, and
+// the file LIBRARY in lib/ when set; the web preset's program is its page.
+// This system's glibc is GLIBC, by default one older than any floor.
 class Release : public Scripts {
 protected:
     void SetUp() override {
         Scripts::SetUp();
-        add_tools({"git", "tar", "gzip", "zip", "sha256sum", "touch", "chmod", "mv", "xargs", "head", "cp", "env"});
+        add_tools({"git", "tar", "gzip", "zip", "sha256sum", "touch", "chmod", "mv", "xargs", "head", "cp", "env",
+                   "readelf", "od", "cut", "paste"});
+        stand_in("getconf", "[[ \"$1\" == GNU_LIBC_VERSION ]] && echo \"glibc ${GLIBC:-2.0}\"\n");
         fs::copy_file(fs::path(SOURCE_DIR) / ".gitignore", root() / ".gitignore");
         stand_in("cmake", "echo \"cmake $*\" >>" + (scratch() / "calls.log").string() + "\n" +
                               R"sh(case "$1" in
@@ -1377,7 +1395,8 @@ protected:
     [[ "$(<"$2/preset")" != web ]] || program="$4/bin/app.html"
     mkdir -p "$4/bin" && echo "${GAME:-game}" >"$program"
     [[ -z "${LARGE:-}" ]] || head -c "$LARGE" /dev/urandom >>"$program"
-    [[ ! -d resources ]] || cp -R resources "$4/bin/resources" ;;
+    [[ ! -d resources ]] || cp -R resources "$4/bin/resources"
+    [[ -z "${LIBRARY:-}" ]] || { mkdir -p "$4/lib" && cp "$LIBRARY" "$4/lib/"; } ;;
 esac
 )sh");
     }
@@ -1423,6 +1442,27 @@ esac
     [[nodiscard]] Outcome release(const std::vector<std::string>& arguments,
                                   std::vector<std::string> environment = {}) const {
         return run(release_launch(arguments, std::move(environment)));
+    }
+
+    // A library that needs fmod and fmodf of the given GLIBC_ version: linked
+    // against a stand-in libc.so.6 that defines them there, so that any
+    // version can be asked for, whatever this machine's glibc is.
+    static fs::path library_needing(const fs::path& folder, const std::string& version) {
+        write_file(folder / "libc.map", version + " { fmod; fmodf; };\n");
+        write_file(folder / "libc.c",
+                   "double fmod(double a, double b) { return a + b; }\n"
+                   "float fmodf(float a, float b) { return a + b; }\n");
+        write_file(folder / "uses.c",
+                   "double fmod(double, double);\nfloat fmodf(float, float);\n"
+                   "double uses(double a) { return fmod(a, 2.0) + fmodf((float)a, 2.0f); }\n");
+        const std::string script =
+            "cd \"$1\" && \"$0\" -x c -shared -fPIC -nostdlib -Wl,-soname,libc.so.6 -Wl,--version-script=libc.map "
+            "libc.c -o libc.so.6 && \"$0\" -x c -shared -fPIC -nostdlib uses.c -x none ./libc.so.6 -o libfixture.so";
+        Launch build;
+        build.command = {find_tool("bash"), "-c", script, CXX_COMPILER_PATH, folder.string()};
+        const Outcome outcome = run(build);
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        return folder / "libfixture.so";
     }
 
     [[nodiscard]] fs::path dist() const { return root() / "dist"; }
@@ -1546,6 +1586,35 @@ TEST_F(Release, InsideAnotherRepositoryTakesNoTimeStampFromIt) {
     EXPECT_NE(tar_listing(dist() / "app-0.1.0" / "app-0.1.0-Linux-x86_64.tar.gz")
                   .find(" 2106-02-07 06:28:15 app-0.1.0-Linux-x86_64/bin/app\n"),
               std::string::npos);
+}
+
+// Where this system's glibc is newer than the floor, the Linux targets'
+// build needs root: an ordinary user is told so before any setup or build.
+TEST_F(Release, WhereThisGlibcIsNewerTellsAnOrdinaryUserThatTheLinuxBuildNeedsRoot) {
+    const Outcome outcome = run(script_launch({"scripts/release.sh", "--targets", "linux"},
+                                              {"SOURCE_DATE_EPOCH=1700000000", "GLIBC=99.0"}, true));
+
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_NE(outcome.err.find("release: this system's glibc 99.0 is newer than "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("which needs root: run this as root, or leave them out with --targets"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(calls(), "") << "it went on to set up or build";
+}
+
+// A clone on a system without git, as a fresh one is, is no tree without a
+// commit: the release says that git is missing, before any setup or build.
+TEST_F(Release, WithoutGitSaysSoInsteadOfTakingTheCloneForNone) {
+    commit(root());
+    fs::remove(scratch() / "bin" / "git");
+
+    const Outcome refused = release({"--targets", "linux"});
+
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.err,
+              "release: git is not installed, which gives the release the commit's time stamps; install it "
+              "(apt-get install git), or set SOURCE_DATE_EPOCH\n");
+    EXPECT_EQ(calls(), "") << "it went on to set up or build";
 }
 
 // A SOURCE_DATE_EPOCH that a tool of the release would refuse, or take
@@ -1723,6 +1792,78 @@ TEST_F(Release, OntoAFullDiskStopsSayingWhereAndKeepsTheLastRelease) {
     EXPECT_NE(whole_release(before), "");
     EXPECT_EQ(whole_release(after), whole_release(before)) << "the last release after the failed one";
     EXPECT_EQ(entries_of(after), std::set<std::string>{"app-0.1.0"});
+}
+
+// Every ELF file of a Linux artifact is held to the glibc floor: one that
+// needs a newer version stops the release, naming it and its symbols, and
+// no release is made; one within the floor ships.
+TEST_F(Release, StopsAtALinuxFileThatNeedsAGlibcNewerThanTheFloor) {
+    struct Case {
+        const char* version;
+        bool ships;
+    };
+    for (const Case& needed : {Case{"GLIBC_2.2.5", true}, Case{"GLIBC_2.99", false}}) {
+        SCOPED_TRACE(needed.version);
+        const fs::path folder = scratch() / needed.version;
+        const fs::path library = library_needing(folder, needed.version);
+        fs::remove_all(dist());
+
+        const Outcome outcome =
+            release({"--targets", "linux"}, {"SOURCE_DATE_EPOCH=1700000000", "LIBRARY=" + library.string()});
+
+        if (needed.ships) {
+            EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+            EXPECT_NE(whole_release(dist()), "");
+            continue;
+        }
+        EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+        EXPECT_NE(outcome.err.find("build/release-linux/stage/tree/lib/libfixture.so needs GLIBC_2.99 (fmod fmodf), "
+                                   "newer than the floor"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_NE(outcome.err.find("release: linux: the release would not run on glibc "), std::string::npos)
+            << outcome.err;
+        EXPECT_FALSE(fs::exists(dist() / "app-0.1.0"));
+    }
+}
+
+// On a system whose glibc is newer than the floor, the Linux targets are
+// built in the floor's Debian system (scripts/floor-root.sh, a stand-in
+// here that notes what it runs); the others, and every target on a system
+// within the floor, on the system itself.
+TEST_F(Release, BuildsTheLinuxTargetsInTheFloorsSystemWhereThisGlibcIsNewer) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the floor's system needs root, which these tests do not have";
+    }
+    write_file(
+        root() / "scripts" / "floor-root.sh",
+        "#!/usr/bin/env bash\necho \"floor-root $1 $2 $3\" >>" + (scratch() / "calls.log").string() + "\nexec \"$@\"\n",
+        fs::perms(0755));
+    struct Case {
+        const char* glibc;
+        std::vector<std::pair<std::string, std::string>> in_floor_system;  // each target's preset and release name
+    };
+    for (const Case& system : {Case{"2.0", {}}, Case{"99.0", {{"release", "linux"}, {"arm64", "linux-arm64"}}}}) {
+        SCOPED_TRACE(system.glibc);
+        fs::remove(scratch() / "calls.log");
+
+        const Outcome outcome = release({}, {"SOURCE_DATE_EPOCH=1700000000", std::string("GLIBC=") + system.glibc});
+
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+        std::vector<std::string> expected;
+        for (const auto& [preset, name] : system.in_floor_system) {
+            expected.push_back("floor-root cmake --preset " + preset);
+            expected.push_back("floor-root cmake --build build/release-" + name);
+            expected.push_back("floor-root cmake --install build/release-" + name);
+        }
+        std::vector<std::string> in_floor_system;
+        for (const std::string& line : lines_of(read_file((scratch() / "calls.log").string()))) {
+            if (line.rfind("floor-root ", 0) == 0) {
+                in_floor_system.push_back(line);
+            }
+        }
+        EXPECT_EQ(in_floor_system, expected);
+    }
 }
 
 }  // namespace

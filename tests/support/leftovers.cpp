@@ -93,7 +93,7 @@ Noted& noted() {
         if (pipe(ends.data()) == 0) {
             signal_pipe = ends[1];
             std::thread(clean_up_on_signal, std::ref(*made), ends[0]).detach();
-            struct sigaction action {};
+            struct sigaction action{};
             action.sa_handler = [](int number) {
                 const auto byte = static_cast<unsigned char>(number);
                 static_cast<void>(write(signal_pipe, &byte, 1));
@@ -101,7 +101,7 @@ Noted& noted() {
             sigemptyset(&action.sa_mask);
             // A signal that the program was started to ignore stays ignored.
             for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
-                struct sigaction before {};
+                struct sigaction before{};
                 if (sigaction(number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
                     sigaction(number, &action, nullptr);
                 }
@@ -113,7 +113,7 @@ Noted& noted() {
 }
 
 template <typename Item>
-Item add(std::vector<Item> Noted::*items, const std::function<Item()>& make) {
+Item add(std::vector<Item> Noted::* items, const std::function<Item()>& make) {
     Noted& all = noted();
     const std::lock_guard<std::mutex> lock(all.mutex);
     (all.*items).push_back(make());
@@ -121,7 +121,7 @@ Item add(std::vector<Item> Noted::*items, const std::function<Item()>& make) {
 }
 
 template <typename Item>
-void remove(std::vector<Item> Noted::*items, const Item& item) {
+void remove(std::vector<Item> Noted::* items, const Item& item) {
     Noted& all = noted();
     const std::lock_guard<std::mutex> lock(all.mutex);
     auto& list = all.*items;

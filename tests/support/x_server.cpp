@@ -208,8 +208,7 @@ int ask_windows_to_close(const std::string& display_name, const CloseOnce& once)
     // Xlib would then end the whole test program. The display is dead then,
     // and the calls below return at once.
     XSetIOErrorHandler([](Display*) { return 0; });
-    XSetIOErrorExitHandler(
-        display, [](Display*, void*) {}, nullptr);
+    XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
     Window root = 0;

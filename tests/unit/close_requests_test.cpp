@@ -11,7 +11,7 @@
 namespace {
 
 struct sigaction interrupt_action() {
-    struct sigaction action {};
+    struct sigaction action{};
     sigaction(SIGINT, nullptr, &action);
     return action;
 }

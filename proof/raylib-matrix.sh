@@ -4,7 +4,7 @@
 # Linux installed and found as a CMake package (with the native Wayland
 # tests) and installed and found by pkg-config alone; then raylib 5.5 and 6.0
 # chosen in the project's line, RAYLIB_VERSION in CMakeLists.txt, of a copy
-# of it, on Linux, Windows (5.5) and arm64, with their suites, and the DRM
+# of it, on Linux, Windows and arm64, with their suites, and the DRM
 # build of each, which has no suite here. Their release tarballs stand for
 # what raylib publishes: git archives of its tags, served on this machine as
 # a file:// mirror with their own SHA-256. Debian 12's Emscripten takes
@@ -87,11 +87,10 @@ suite "raylib 6.0 installed, found as a CMake package, with the Wayland tests" c
     -DTEST_WAYLAND=ON
 suite "raylib 6.0 installed, found by pkg-config alone" ci --raylib "$cache/pkgconfig-only"
 # Each target with raylib 5.5 and 6.0 chosen in the project's line.
-# raylib 6.0 under wine is left out: on a loaded 2-core machine one of its
-# runs ended in wine's "Unhandled page fault" as its window closed.
 chosen 5.5 suite "raylib 5.5 chosen in CMakeLists.txt" ci
 chosen 6.0 suite "raylib 6.0 chosen in CMakeLists.txt" ci
 chosen 5.5 suite "raylib 5.5 chosen in CMakeLists.txt" windows-ci
+chosen 6.0 suite "raylib 6.0 chosen in CMakeLists.txt" windows-ci
 chosen 5.5 suite "raylib 5.5 chosen in CMakeLists.txt" arm64-ci
 chosen 6.0 suite "raylib 6.0 chosen in CMakeLists.txt" arm64-ci
 chosen 5.5 drm_build "raylib 5.5 chosen in CMakeLists.txt"

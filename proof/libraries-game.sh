@@ -135,7 +135,8 @@ scripts/build.sh drm-ci
 
 step "the formatting and clangd checks, which leave third_party/ alone"
 mapfile -t own < <(git ls-files '*.c' '*.cpp' '*.h' '*.hpp' ':!third_party/')
-clang-format --dry-run --Werror "${own[@]}"
+# The clang-format the project pins, as check.sh formats with it.
+"$(source scripts/targets.sh && pinned_tool clang-format)" --dry-run --Werror "${own[@]}"
 scripts/setup.sh --editor
 # Every build made here. The web's own platform file is in none of their
 # databases, as its build needs Debian 13: that is the one finding allowed.

@@ -37,14 +37,14 @@ for index in range(count):
         png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
                   + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
 PY
-replace_line source/app.cpp "#include <string_view>" "#include <string_view>" "#include <vector>"
+replace_line source/app.cpp "#include <exception>" "#include <exception>" "#include <vector>"
 replace_line source/app.cpp "        CloseWindow();" \
     "        std::vector<Image> assets;" \
     "        for (int index = 0; index < $images; ++index) {" \
     "            const char* file = TextFormat(\"resources/noise-%d.png\", index);" \
     "            assets.push_back(LoadImage(file));" \
     "            if (assets.back().data == nullptr) {" \
-    "                throw std::runtime_error(std::string(\"could not load \") + file);" \
+    "                throw Failure(\"could not load \", file);" \
     "            }" \
     "        }" \
     "        for (const Image& image : assets) {" \

@@ -20,7 +20,7 @@ table() {
 0 preload libX11.so.6 GLFW 3.4 loads it itself and unloads it at glfwTerminate
 0 preload libGL.so.1 GLFW loads it itself and unloads it at glfwTerminate
 0 preload /usr/$LIB/dri/swrast_dri.so the software driver of the tests' Xvfb, unloaded with the display
-25 suppress libGLX_mesa.so.0 Mesa 25's GLX loses its screen's configs, allocated as GLFW makes its context
+25 suppress libGLX_mesa.so.0 Mesa 25's GLX loses its screen's configs, allocated as GLFW makes its context (lost, or by a pointer into them possibly lost)
 EOF
 }
 
@@ -44,7 +44,7 @@ preload) entries preload | paste -s -d ' ' ;;
 lsan) entries suppress | sed 's/^/leak:/' ;;
 valgrind)
     for library in $(entries suppress); do
-        printf '{\n   %s\n   Memcheck:Leak\n   match-leak-kinds: definite\n   fun:*alloc\n   obj:*/%s*\n}\n' \
+        printf '{\n   %s\n   Memcheck:Leak\n   match-leak-kinds: definite,possible\n   fun:*alloc\n   obj:*/%s*\n}\n' \
             "$library" "$library"
     done
     ;;

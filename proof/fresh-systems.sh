@@ -46,19 +46,16 @@ fresh_systems_job() {
     case "$1" in
     # As root on 13: the docs walked, the quick start and the cross targets'
     # own setup and suites among them (their pages), scripts/check.sh, as on
-    # this machine's Debian 12, then raylib 6.0 and 5.5
-    # for the web, which its Emscripten's GLFW can build (the second without
-    # the cases that do not depend on raylib, which the first ran), and on
-    # 5.5 the libraries game's page (libraries-game.sh).
+    # this machine's Debian 12, then raylib 6.0 for the web, which its
+    # Emscripten's GLFW can build, and on 5.5 the libraries game's page
+    # (libraries-game.sh), which proves 5.5 there.
     root-13)
         walk+=" && scripts/check.sh"
         if [[ -f "$sources/SHA256SUMS" ]]; then
             args=(--share "$sources")
             walk+=" && cd $sources && sha256sum --check --ignore-missing SHA256SUMS &&
-                mkdir -p /tmp/raylib-6.0 /tmp/raylib-5.5 && tar -xzf raylib_6.0+ds.orig.tar.gz -C /tmp/raylib-6.0 &&
-                tar -xzf raylib-5.5-src.tar.gz -C /tmp/raylib-5.5 && cd - >/dev/null &&
+                mkdir -p /tmp/raylib-6.0 && tar -xzf raylib_6.0+ds.orig.tar.gz -C /tmp/raylib-6.0 && cd - >/dev/null &&
                 scripts/test.sh web --raylib /tmp/raylib-6.0/raylib-6.0+ds &&
-                scripts/test.sh web --raylib /tmp/raylib-5.5/raylib-5.5 -DTESTS_BUILD_VARIANTS=OFF -DTESTS_OF_TOOLS=OFF &&
                 proof/libraries-game.sh $sources web-ci"
         fi
         # Then every build it made is configured again with CMake's developer

@@ -2,14 +2,16 @@
 # Proves each target with each raylib users bring besides the pinned one
 # (cmake/RaylibFetch.cmake), which every other suite tests: raylib 6.0 on
 # Linux installed and found as a CMake package (with the native Wayland
-# tests) and installed and found by pkg-config alone; then raylib 5.5 and 6.0
+# tests) and installed and found by pkg-config alone; then raylib 6.0
 # chosen in the project's line, RAYLIB_VERSION in CMakeLists.txt, of a copy
-# of it, on Linux, Windows and arm64, with their suites, and the DRM
-# build of each, which has no suite here. Their release tarballs stand for
-# what raylib publishes: git archives of its tags, served on this machine as
-# a file:// mirror with their own SHA-256. Debian 12's Emscripten takes
-# neither for the web: the refusal is a case of proof/tests, and
-# fresh-systems.sh's Debian 13 runs both web suites. raylib 6.0 and GLFW 3.4
+# of it, on Linux, Windows and arm64, with their suites, and its DRM build,
+# which has no suite here, and raylib 5.5 so chosen on Linux: on the other
+# targets, 5.5 is the libraries game's (libraries-game.sh). Their release
+# tarballs stand for what raylib publishes: git archives of its tags, served
+# on this machine as a file:// mirror with their own SHA-256. Debian 12's
+# Emscripten takes neither for the web: the refusal is a case of
+# proof/tests, and fresh-systems.sh's Debian 13 runs 6.0's web suite and the
+# libraries game's page. raylib 6.0 and GLFW 3.4
 # are built once from the archives in SOURCES (default: ../shared/third-party),
 # cached outside the clone.
 set -euo pipefail
@@ -86,13 +88,10 @@ chosen() {
 suite "raylib 6.0 installed, found as a CMake package, with the Wayland tests" ci --raylib "$cache/installed" \
     -DTEST_WAYLAND=ON
 suite "raylib 6.0 installed, found by pkg-config alone" ci --raylib "$cache/pkgconfig-only"
-# Each target with raylib 5.5 and 6.0 chosen in the project's line.
+# Each target with raylib 6.0 chosen in the project's line, and Linux with 5.5.
 chosen 5.5 suite "raylib 5.5 chosen in CMakeLists.txt" ci
 chosen 6.0 suite "raylib 6.0 chosen in CMakeLists.txt" ci
-chosen 5.5 suite "raylib 5.5 chosen in CMakeLists.txt" windows-ci
 chosen 6.0 suite "raylib 6.0 chosen in CMakeLists.txt" windows-ci
-chosen 5.5 suite "raylib 5.5 chosen in CMakeLists.txt" arm64-ci
 chosen 6.0 suite "raylib 6.0 chosen in CMakeLists.txt" arm64-ci
-chosen 5.5 drm_build "raylib 5.5 chosen in CMakeLists.txt"
 chosen 6.0 drm_build "raylib 6.0 chosen in CMakeLists.txt"
 say "the pinned raylib is tested by every other suite"

@@ -63,3 +63,13 @@ median_ms() {
     jq -r --arg command "$2" '.results[] | select(.command == $command) | .times[]' "$1"/run-*.json |
         median | awk '{ printf "%.1f", $1 * 1000 }'
 }
+
+# Bytes of a page's three files, raw or each gzipped (-9, as a static host would serve them).
+bytes() { cat "$1".html "$1".js "$1".wasm | wc -c; }
+gzipped() {
+    local total=0 file
+    for file in "$1".html "$1".js "$1".wasm; do
+        total=$((total + $(gzip -9 -c "$file" | wc -c)))
+    done
+    echo "$total"
+}

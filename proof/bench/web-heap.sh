@@ -20,16 +20,6 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 heaps=(grow 64MB)
 
-# Bytes of a page's three files, raw or each gzipped (-9, as a static host would serve them).
-bytes() { cat "$1".html "$1".js "$1".wasm | wc -c; }
-gzipped() {
-    local total=0 file
-    for file in "$1".html "$1".js "$1".wasm; do
-        total=$((total + $(gzip -9 -c "$file" | wc -c)))
-    done
-    echo "$total"
-}
-
 for heap in "${heaps[@]}"; do
     log "building the program and the frame workload's page, WEB_HEAP=$heap"
     { with_floor cmake --preset web -B "$work/$heap" "-DWEB_HEAP=$heap" && cmake --build "$work/$heap"; } \

@@ -27,16 +27,6 @@ flags_of() {
     echo "\`$(sed -n "s/^CMAKE_CXX_FLAGS_${1^^}:[A-Z]*=//p" "$build/CMakeCache.txt")\`, raylib" \
         "$(sed -n 's/.*-DCMAKE_BUILD_TYPE=\([A-Za-z]*\).*/\1/p' "$build/_deps/raylib/tmp/raylib_build-cfgcmd.txt")"
 }
-# Bytes of a page's three files, raw or each gzipped (-9, as a static host would serve them).
-bytes() { cat "$1".html "$1".js "$1".wasm | wc -c; }
-gzipped() {
-    local total=0 file
-    for file in "$1".html "$1".js "$1".wasm; do
-        total=$((total + $(gzip -9 -c "$file" | wc -c)))
-    done
-    echo "$total"
-}
-
 for level in "${levels[@]}"; do
     log "building the program and the frame workload's page, $level"
     { with_floor cmake --preset web -B "$work/$level" "-DCMAKE_BUILD_TYPE=$level" && cmake --build "$work/$level"; } \

@@ -36,8 +36,6 @@ export CCACHE_DIR="$work/ccache"
     cmake --build "$build"
 } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 
-# Bytes of the page's three files, raw or gzipped (-9, as a static host would serve them).
-bytes() { cat "$1".html "$1".js "$1".wasm | wc -c; }
 # The median of 10 rebuilds of a build's page, each after an edit of source/app.cpp.
 rebuild_median() {
     hyperfine --style=none --runs 10 --prepare "printf '// edit %s\n' \$RANDOM$RANDOM >> source/app.cpp" \
@@ -53,8 +51,6 @@ cmake --preset web-dev -B "$quick" -DBUILD_TESTING=OFF >"$work/quick.log" 2>&1 &
 quick_s="$(rebuild_median "$quick")"
 quick_raw="$(bytes "$quick/$name")"
 
-gzipped() { local total=0 file; for file in "$1".html "$1".js "$1".wasm; do
-    total=$((total + $(gzip -9 -c "$file" | wc -c))); done; echo "$total"; }
 app_raw="$(bytes "$build/$name")"
 floor_raw="$(bytes "$build/bench/raylib_floor")"
 app_gz="$(gzipped "$build/$name")"

@@ -232,7 +232,7 @@ function(raylib_build_from_source source_dir always_build origin)
   # which a new build directory or clone then takes in a few seconds.
   set(progress -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Progress.cmake")
   set(started "-DSTAMP=${prefix}/log/started")
-  string(SHA256 key "${source_dir};${CMAKE_C_COMPILER};${CMAKE_C_COMPILER_VERSION};${args}")
+  string(SHA256 build_key "${source_dir};${CMAKE_C_COMPILER};${CMAKE_C_COMPILER_VERSION};${args}")
   # The markers of finished builds are kept in the cache, for every build of
   # the machine; a cache that cannot be written, shared read-only say, leaves
   # them to this build's own tree.
@@ -243,7 +243,7 @@ function(raylib_build_from_source source_dir always_build origin)
     set(built "${prefix}/built")
     file(MAKE_DIRECTORY "${built}")
   endif()
-  set(built_before "${built}/${key}")
+  set(built_before "${built}/${build_key}")
   # The line is chosen when the build starts: a step whose command changed
   # would run again, and raylib's configure and build after it.
   set(announce "-DLINE=raylib: building raylib ${version}, once for this build folder (log: ${prefix}/log)")
@@ -266,7 +266,6 @@ function(raylib_build_from_source source_dir always_build origin)
     # A cache entry keeps a launcher that is a command with arguments in one piece.
     CMAKE_CACHE_ARGS "-DCMAKE_C_COMPILER_LAUNCHER:STRING=${launcher}"
     BUILD_ALWAYS ${always_build}
-    BUILD_BYPRODUCTS "${library}"
     # The build's own log shows, on failure, its first failed command rather than the last 10 kB.
     BUILD_COMMAND "${CMAKE_COMMAND}" -DPROGRESS=run_quietly "-DLOG=${prefix}/log/raylib_build-build.log"
                   "-DLINE=raylib's build" ${progress} -- "${CMAKE_COMMAND}" --build <BINARY_DIR>
@@ -280,10 +279,12 @@ function(raylib_build_from_source source_dir always_build origin)
     COMMAND "${CMAKE_COMMAND}" -DPROGRESS=start "${started}" ${announce} ${progress}
     DEPENDEES mkdir
     DEPENDERS configure)
+  # The library is the install's: what links it waits for the install.
   ExternalProject_Add_Step(raylib_build report
     COMMAND "${CMAKE_COMMAND}" -DPROGRESS=finish "${started}" "-DLINE=raylib: built in" ${progress}
     COMMAND "${CMAKE_COMMAND}" -E touch "${built_before}"
-    DEPENDEES install)
+    DEPENDEES install
+    BYPRODUCTS "${library}")
 
   # The include directory must exist when the build is generated, before raylib is installed into it.
   file(MAKE_DIRECTORY "${install_dir}/include")
@@ -294,7 +295,18 @@ function(raylib_build_from_source source_dir always_build origin)
     INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include"
     INTERFACE_COMPILE_DEFINITIONS "${definitions}"
     INTERFACE_LINK_LIBRARIES "${RAYLIB_SYSTEM_LIBRARIES}")
-  add_dependencies(raylib::raylib raylib_build)
+  if(always_build)
+    add_dependencies(raylib::raylib raylib_build)
+  else()
+    # A fetched tree never changes, so the program compiles while raylib
+    # builds, against its headers put in place now as its install puts them,
+    # times and all: the install finds them up to date and leaves them be.
+    foreach(header IN LISTS RAYLIB_${key}_HEADERS)
+      if(EXISTS "${source_dir}/src/${header}")
+        file(COPY "${source_dir}/src/${header}" DESTINATION "${install_dir}/include")
+      endif()
+    endforeach()
+  endif()
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
   set(RAYLIB_VERSION "${version}" PARENT_SCOPE)
   set(RAYLIB_GLFW "${glfw}" PARENT_SCOPE)

@@ -13,15 +13,16 @@
 #   URL            the address of its release tarball, where the project's
 #                  RAYLIB_VERSION chooses it (the pinned one comes from npm)
 #   SHA256         that tarball's SHA-256, where a published one is known
+#   HEADERS        the headers its install puts in include/
 include_guard(GLOBAL)
 
 set(RAYLIB_SOURCE_VERSIONS "")
 
 function(_raylib_version_row version)
   cmake_parse_arguments(PARSE_ARGV 1 row "" "LIBRARY;EXTERNAL_GLFW;BUNDLED_GLFW;URL;SHA256"
-                        "OPENGL;PLATFORMS;WEB_GLFW_CALLS")
+                        "OPENGL;PLATFORMS;WEB_GLFW_CALLS;HEADERS")
   string(REPLACE "." "_" key "${version}")
-  foreach(column LIBRARY OPENGL EXTERNAL_GLFW BUNDLED_GLFW PLATFORMS WEB_GLFW_CALLS URL SHA256)
+  foreach(column LIBRARY OPENGL EXTERNAL_GLFW BUNDLED_GLFW PLATFORMS WEB_GLFW_CALLS URL SHA256 HEADERS)
     set(RAYLIB_${key}_${column} "${row_${column}}" PARENT_SCOPE)
   endforeach()
   set(RAYLIB_SOURCE_VERSIONS ${RAYLIB_SOURCE_VERSIONS} ${version} PARENT_SCOPE)
@@ -32,7 +33,8 @@ _raylib_version_row(3.5
   OPENGL "3.3" "2.1" "1.1" "ES 2.0"
   EXTERNAL_GLFW 3.2.1
   BUNDLED_GLFW 3.4.0
-  PLATFORMS Desktop Web DRM)
+  PLATFORMS Desktop Web DRM
+  HEADERS raylib.h rlgl.h physac.h raymath.h raudio.h)
 _raylib_version_row(5.5
   LIBRARY BUILD_SHARED_LIBS
   OPENGL "4.3" "3.3" "2.1" "1.1" "ES 2.0" "ES 3.0"
@@ -40,6 +42,7 @@ _raylib_version_row(5.5
   BUNDLED_GLFW 3.4.0
   PLATFORMS Desktop Web DRM
   WEB_GLFW_CALLS glfwSetWindowAttrib glfwSetWindowContentScaleCallback
+  HEADERS raylib.h rlgl.h raymath.h
   URL https://github.com/raysan5/raylib/archive/refs/tags/5.5.tar.gz
   # As Homebrew's raylib formula publishes it.
   SHA256 aea98ecf5bc5c5e0b789a76de0083a21a70457050ea4cc2aec7566935f5e258e)
@@ -52,6 +55,7 @@ _raylib_version_row(6.0
   BUNDLED_GLFW 3.4.0
   PLATFORMS Desktop Web DRM
   WEB_GLFW_CALLS glfwSetWindowAttrib glfwSetWindowContentScaleCallback
+  HEADERS raylib.h rcamera.h rlgl.h raymath.h
   URL https://github.com/raysan5/raylib/archive/refs/tags/6.0.tar.gz)
 
 # Sets out_var to the row key (MAJOR_MINOR) of the version, or stops

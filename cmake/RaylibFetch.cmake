@@ -83,27 +83,8 @@ endfunction()
 function(_raylib_require_tar staging)
   find_program(TAR_EXECUTABLE tar)
   if(NOT TAR_EXECUTABLE)
-    _raylib_fetch_failed("${staging}" "tar is needed to check raylib's unpacked source and was not found.")
+    _raylib_fetch_failed("${staging}" "tar is needed to unpack raylib's source and was not found.")
   endif()
-endfunction()
-
-# Sets out_var to the manifest of the files the tarball holds under prefix,
-# read from the tarball itself rather than from what was written to disk, so
-# that a write that failed without a word (a full disk) still shows.
-function(_raylib_tarball_manifest staging tarball prefix out_var)
-  _raylib_require_tar("${staging}")
-  # tar runs this for each file with its contents on standard input.
-  set(hash_one [=[printf '%s  %s\n' "$(sha256sum | cut -c1-64)" "$TAR_FILENAME"]=])
-  execute_process(
-    COMMAND "${TAR_EXECUTABLE}" -xzf "${tarball}" "--to-command=${hash_one}" ${ARGN}
-    RESULT_VARIABLE result
-    OUTPUT_VARIABLE manifest
-    ERROR_VARIABLE said)
-  if(NOT result EQUAL 0 OR NOT manifest)
-    _raylib_fetch_failed("${staging}" "Could not read the files of ${tarball} with tar (exit status ${result}):\n  ${said}")
-  endif()
-  string(REPLACE "  ${prefix}/" "  " manifest "${manifest}")
-  set(${out_var} "${manifest}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to TRUE when the tree is in the cache whole. A tree that
@@ -157,16 +138,33 @@ endfunction()
 
 # Unpacks the parts (ARGN) of the checked tarball in staging that lie under
 # its folder prefix into tree, with the manifest of them, and removes the
-# staging folder: the tree is in place whole, or the configure stops.
+# staging folder: the tree is in place whole, or the configure stops. tar
+# says when a write fails (a full disk), which CMake's own unpacking does not.
 function(_raylib_unpack staging tarball prefix tree)
+  _raylib_require_tar("${staging}")
   list(TRANSFORM ARGN PREPEND "${prefix}/" OUTPUT_VARIABLE parts)
-  file(ARCHIVE_EXTRACT INPUT "${tarball}" DESTINATION "${staging}" PATTERNS ${parts})
-  _raylib_tarball_manifest("${staging}" "${tarball}" "${prefix}" manifest ${parts})
+  execute_process(
+    COMMAND "${TAR_EXECUTABLE}" -xvzf "${tarball}" -C "${staging}" ${parts}
+    RESULT_VARIABLE result
+    OUTPUT_VARIABLE unpacked_paths
+    ERROR_VARIABLE said)
   # The tarball goes first, which leaves room for the manifest on a full disk.
   file(REMOVE "${tarball}")
   set(unpacked "${staging}/${prefix}")
-  _raylib_tree_fault("${unpacked}" "${manifest}" fault)
-  if(NOT fault)
+  set(fault "")
+  if(NOT result EQUAL 0)
+    string(STRIP "${said}" said)
+    set(fault "tar ended with status ${result}: ${said}")
+  else()
+    string(REGEX MATCHALL "[^\n]+" unpacked_paths "${unpacked_paths}")
+    set(manifest "")
+    foreach(path IN LISTS unpacked_paths)
+      if(NOT IS_DIRECTORY "${staging}/${path}")
+        file(SHA256 "${staging}/${path}" sha256)
+        string(REPLACE "${prefix}/" "" path "${path}")
+        string(APPEND manifest "${sha256}  ${path}\n")
+      endif()
+    endforeach()
     file(WRITE "${unpacked}/${_raylib_manifest_name}" "${manifest}")
     file(READ "${unpacked}/${_raylib_manifest_name}" written)
     if(NOT written STREQUAL manifest)
@@ -183,6 +181,41 @@ function(_raylib_unpack staging tarball prefix tree)
   if(NOT EXISTS "${tree}/${_raylib_manifest_name}")
     message(FATAL_ERROR "Could not put raylib's source in place at ${tree}: ${renamed}")
   endif()
+endfunction()
+
+# Sets out_var to the package's tarball fetched into staging straight from
+# the registry npm is set to, at the address a registry keeps it, or to
+# nothing: a registry that keeps it elsewhere, or a network that npm alone
+# reaches (through a proxy of its own settings, say), is left to npm pack,
+# which takes several times as long; out_why then says why.
+function(_raylib_registry_tarball staging npm_cache out_var out_why)
+  set(${out_var} "" PARENT_SCOPE)
+  execute_process(
+    COMMAND "${NPM_EXECUTABLE}" config get registry --loglevel=error "--cache=${npm_cache}"
+    RESULT_VARIABLE result
+    OUTPUT_VARIABLE registry
+    ERROR_QUIET
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    TIMEOUT 60)
+  string(REGEX REPLACE "/+$" "" registry "${registry}")
+  if(NOT result EQUAL 0 OR NOT registry MATCHES "^https?://[^ ]+$")
+    set(${out_why} "npm config get registry ended with \"${result}\", naming \"${registry}\"" PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX REPLACE "^(.+)@(.+)$" "\\1/-/\\1-\\2.tgz" path "${RAYLIB_PINNED_PACKAGE}")
+  set(tarball "${staging}/package.tgz")
+  file(DOWNLOAD "${registry}/${path}" "${tarball}" STATUS status TLS_VERIFY ON INACTIVITY_TIMEOUT 15
+       TIMEOUT ${_raylib_fetch_bound})
+  list(GET status 0 code)
+  if(code EQUAL 0)
+    file(SHA512 "${tarball}" sha512)
+  endif()
+  if(NOT code EQUAL 0 OR NOT sha512 STREQUAL _raylib_pinned_sha512)
+    set(${out_why} "${registry}/${path}: curl's status ${status}; SHA-512 ${sha512}" PARENT_SCOPE)
+    file(REMOVE "${tarball}")
+    return()
+  endif()
+  set(${out_var} "${tarball}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to the pinned source tree, fetching it first if it is not
@@ -210,15 +243,20 @@ function(raylib_pinned_source out_var)
   # for good: the fetch has a cache of its own, removed after it.
   set(npm_cache "${CMAKE_BINARY_DIR}/_deps/raylib-npm-cache")
   file(REMOVE_RECURSE "${npm_cache}")
-  execute_process(
-    COMMAND "${NPM_EXECUTABLE}" pack "${RAYLIB_PINNED_PACKAGE}" --ignore-scripts --loglevel=error "--cache=${npm_cache}"
-    WORKING_DIRECTORY "${staging}"
-    RESULT_VARIABLE result
-    OUTPUT_FILE "${log}"
-    ERROR_FILE "${log}"
-    TIMEOUT ${_raylib_fetch_bound})
+  set(result 0)
+  _raylib_registry_tarball("${staging}" "${npm_cache}" tarball why)
+  if(NOT tarball)
+    message(NOTICE "raylib: fetching with npm pack, as the registry's address gave nothing whole (${why})")
+    execute_process(
+      COMMAND "${NPM_EXECUTABLE}" pack "${RAYLIB_PINNED_PACKAGE}" --ignore-scripts --loglevel=error "--cache=${npm_cache}"
+      WORKING_DIRECTORY "${staging}"
+      RESULT_VARIABLE result
+      OUTPUT_FILE "${log}"
+      ERROR_FILE "${log}"
+      TIMEOUT ${_raylib_fetch_bound})
+    file(GLOB tarball "${staging}/*.tgz")
+  endif()
   file(REMOVE_RECURSE "${npm_cache}")
-  file(GLOB tarball "${staging}/*.tgz")
   if(NOT result EQUAL 0 OR NOT tarball)
     file(STRINGS "${log}" said)
     # npm names the path of a file operation that failed; one in the cache

@@ -574,6 +574,48 @@ std::string unreachable_url() {
     return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/raylib.tar.gz";
 }
 
+// The pinned package comes straight from the registry npm is set to, and
+// through npm pack where that address gives nothing. The stand-in for npm
+// answers one of the two as the real npm does and fails the other.
+struct RegistryRoute : NamedRow<RegistryRoute> {
+    const char* config;  // the stand-in's answer to npm config
+    const char* pack;    // to npm pack
+    bool through_pack;   // whether the fetch must have taken npm pack
+};
+
+class PinnedFetch : public testing::TestWithParam<RegistryRoute> {};
+
+TEST_P(PinnedFetch, ComesFromTheRegistryEitherWay) {
+    const RegistryRoute& route = GetParam();
+    const TempDirectory scratch;
+    const std::filesystem::path npm = scratch.path() / "npm";
+    std::string config = route.config;
+    const std::size_t at = config.find("UNREACHABLE");
+    if (at != std::string::npos) {
+        config.replace(at, 11, unreachable_url());
+    }
+    write_file(npm, "#!/bin/sh\ncase \"$1\" in\nconfig) " + config + " ;;\npack) " + route.pack + " ;;\nesac\n");
+    std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
+    Launch fetch;
+    fetch.command = fetch_command((scratch.path() / "cache").string(), write_fetch_script(scratch.path()).string());
+    fetch.command.insert(fetch.command.begin() + 1, "-DNPM_EXECUTABLE=" + npm.string());
+    fetch.own_bound = tool_bound;
+
+    const Outcome outcome = run(fetch);
+
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.err.find("fetching with npm pack") != std::string::npos, route.through_pack) << outcome.err;
+    EXPECT_NE(outcome.err.find("raylib: fetched in"), std::string::npos) << outcome.err;
+    EXPECT_EQ(run(fetch).err, "") << "the tree fetched is not whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, PinnedFetch,
+    testing::Values(
+        RegistryRoute{{"FromTheRegistrysAddress"}, "exec npm \"$@\"", "echo 'npm pack was run' >&2; exit 1", false},
+        RegistryRoute{{"ThroughNpmPackWhereTheAddressGivesNothing"}, "echo UNREACHABLE", "exec npm \"$@\"", true}),
+    testing::PrintToStringParamName());
+
 // Fetches a release tarball as a configure does, with the mirror given and
 // none from the environment.
 Launch release_fetch(const std::filesystem::path& directory, const std::string& version, const std::string& url,

@@ -5,7 +5,8 @@
 include_guard(GLOBAL)
 
 include(CheckPIESupported)
-check_pie_supported()
+# Programs link as C++; each language checked costs a configure two builds.
+check_pie_supported(LANGUAGES CXX)
 
 function(project_hardening target)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -51,7 +51,7 @@ cold_ours() {
     t0="$(now)"
     (cd "$dir" && XDG_CACHE_HOME="$dir.cache" npm_config_cache="$dir.npm" CCACHE_DIR="$dir.ccache" \
         pin scripts/run.sh) >"$dir.log" 2>&1 || { cat "$dir.log" >&2; exit 1; }
-    elapsed "$t0" "$(now)"
+    echo "$(elapsed "$t0" "$(now)")"
 }
 cold_plain() {
     local dir="$work/$1" t0
@@ -61,7 +61,7 @@ cold_plain() {
             "-DCMAKE_BUILD_TYPE=$build_type" -DSHARED=ON -DSTATIC=OFF -DUSE_EXTERNAL_GLFW=IF_POSSIBLE \
             -DOPENGL_VERSION=3.3 && pin cmake --build "$dir" && pin "$dir/floor"
     } >"$dir.log" 2>&1 || { cat "$dir.log" >&2; exit 1; }
-    elapsed "$t0" "$(now)"
+    echo "$(elapsed "$t0" "$(now)")"
 }
 
 load_before="$(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -73,11 +73,11 @@ for run in $(seq "$runs"); do
     fi
     for which in "${order[@]}"; do
         if [[ "$which" == plain ]]; then
-            cold_plain "plain-$run" >>"$work/plain.times"
+            cold_plain "run-$run-plain" >>"$work/plain.times"
         else
-            cold_ours "ours-$which-$run" "${commits[which]}" >>"$work/ours-$which.times"
+            cold_ours "run-$run-$which" "${commits[which]}" >>"$work/ours-$which.times"
         fi
-        rm -rf "${work:?}"/*-"$run" "${work:?}"/*-"$run".*
+        rm -rf "${work:?}/run-$run"-*
     done
 done
 load_after="$(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -194,6 +194,12 @@ function(raylib_build_from_source source_dir always_build origin)
   set(prefix "${CMAKE_BINARY_DIR}/_deps/raylib")
   set(install_dir "${prefix}/install")
   set(library "${install_dir}/lib/${CMAKE_${RAYLIB_LIBRARY_TYPE}_LIBRARY_PREFIX}raylib${CMAKE_${RAYLIB_LIBRARY_TYPE}_LIBRARY_SUFFIX}")
+  # A shared raylib for Windows is a DLL, installed among programs, which the program links by its import library.
+  set(import_library "")
+  if(RAYLIB_LIBRARY_TYPE STREQUAL "SHARED" AND CMAKE_IMPORT_LIBRARY_SUFFIX)
+    set(import_library "${install_dir}/lib/${CMAKE_IMPORT_LIBRARY_PREFIX}raylib${CMAKE_IMPORT_LIBRARY_SUFFIX}")
+    set(library "${install_dir}/bin/${CMAKE_SHARED_LIBRARY_PREFIX}raylib${CMAKE_SHARED_LIBRARY_SUFFIX}")
+  endif()
   set(args
       -DCMAKE_BUILD_TYPE=${RAYLIB_BUILD_TYPE}
       -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
@@ -266,7 +272,7 @@ function(raylib_build_from_source source_dir always_build origin)
     # A cache entry keeps a launcher that is a command with arguments in one piece.
     CMAKE_CACHE_ARGS "-DCMAKE_C_COMPILER_LAUNCHER:STRING=${launcher}"
     BUILD_ALWAYS ${always_build}
-    BUILD_BYPRODUCTS "${library}"
+    BUILD_BYPRODUCTS "${library}" ${import_library}
     # The build's own log shows, on failure, its first failed command rather than the last 10 kB.
     BUILD_COMMAND "${CMAKE_COMMAND}" -DPROGRESS=run_quietly "-DLOG=${prefix}/log/raylib_build-build.log"
                   "-DLINE=raylib's build" ${progress} -- "${CMAKE_COMMAND}" --build <BINARY_DIR>
@@ -294,6 +300,9 @@ function(raylib_build_from_source source_dir always_build origin)
     INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include"
     INTERFACE_COMPILE_DEFINITIONS "${definitions}"
     INTERFACE_LINK_LIBRARIES "${RAYLIB_SYSTEM_LIBRARIES}")
+  if(import_library)
+    set_target_properties(raylib::raylib PROPERTIES IMPORTED_IMPLIB "${import_library}")
+  endif()
   add_dependencies(raylib::raylib raylib_build)
   set(RAYLIB_LIBRARY_FILE "${library}" PARENT_SCOPE)
   set(RAYLIB_VERSION "${version}" PARENT_SCOPE)

@@ -1,9 +1,8 @@
 // What the program that reloads a game's code (reload_host.cpp) takes from
 // its system: the code's library, loaded from a copy of its own; the
 // requests for a reload; and a start anew. Their bodies are in
-// source/reload_linux.cpp and in a target's own folder
-// (targets/windows/reload_windows.cpp), which its module names
-// (RELOAD_SOURCES, cmake/HotReload.cmake).
+// source/reload_linux.cpp and in a target's own folder, such as Windows',
+// which its module names (RELOAD_SOURCES, cmake/HotReload.cmake).
 #pragma once
 
 #include <filesystem>

@@ -152,12 +152,12 @@ private:
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
-    reload_os::take_reload_requests();
     int status = EXIT_SUCCESS;
     try {
         // As in every program here: a closed standard stream stays closed, and lines end in a line feed alone.
         os::hold_closed_standard_descriptors();
         os::use_binary_standard_streams();
+        reload_os::take_reload_requests();
         Host host(reload_os::program_directory() / GAME_CODE_FILE, argv);
         run_frame_loop([&host] { host.frame(); });
     } catch (const std::exception& error) {

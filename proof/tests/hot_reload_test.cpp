@@ -108,32 +108,15 @@ struct Reloading : NamedRow<Reloading> {
     const char* refusal;
 };
 
-const Reloading reloading[] = {
-    {{"ThisMachine"},
-     "",
-     "dev/app-code.so",
-     false,
-     R"(extern "C" void missing(); void use() { missing(); })",
-     ": undefined symbol: missing"},
-    // A DLL has every call bound at its link; one whose start fails is refused as it loads. Wine's words.
-    {{"Windows"},
-     "windows",
-     "windows-dev/app-code.dll",
-     true,
-     R"(extern "C" int __stdcall DllMain(void*, unsigned long, void*) { return 0; })",
-     ": DLL initialization failed. (error 1114)"},
-};
-
 class HotReloadOn : public HotReload, public testing::WithParamInterface<Reloading> {
 protected:
     // Whether the packages of the target's row, which its setup installs, are all here.
     [[nodiscard]] bool set_up(const std::string& target) const {
         Launch launch;
-        launch.command = {"/bin/bash", "-c",
-                          "set -o pipefail; cd \"$1\" && source scripts/targets.sh && "
-                          "statuses=\"$(dpkg-query -W -f='${db:Status-Status}\\n' $(target_field \"$0\" compiler) "
-                          "$(target_field \"$0\" packages))\" && ! grep -qvx installed <<<\"$statuses\"",
-                          target, source_.string()};
+        const char* const installed = R"sh(set -o pipefail; cd "$1" && source scripts/targets.sh &&
+packages="$(target_field "$0" compiler; target_field "$0" packages)" &&
+statuses="$(dpkg-query -W -f='${db:Status-Status}\n' $packages)" && ! grep -qvx installed <<<"$statuses")sh";
+        launch.command = {"/bin/bash", "-c", installed, target, source_.string()};
         return run(launch).exit_code == 0;
     }
 };
@@ -207,7 +190,23 @@ TEST_P(HotReloadOn, RunShWatchReloadsTheCodeKeepingTheStateAndRestartsWhenTheSta
         << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, HotReloadOn, testing::ValuesIn(reloading), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Targets, HotReloadOn,
+    testing::Values(Reloading{{"ThisMachine"},
+                              "",
+                              "dev/app-code.so",
+                              false,
+                              R"(extern "C" void missing(); void use() { missing(); })",
+                              ": undefined symbol: missing"},
+                    // A DLL has every call bound at its link; one whose start fails is refused as it loads.
+                    // Wine's words.
+                    Reloading{{"Windows"},
+                              "windows",
+                              "windows-dev/app-code.dll",
+                              true,
+                              R"(extern "C" int __stdcall DllMain(void*, unsigned long, void*) { return 0; })",
+                              ": DLL initialization failed. (error 1114)"}),
+    testing::PrintToStringParamName());
 
 TEST_F(HotReload, WithoutHotReloadTheGameIsLinkedIntoOneProgram) {
     const Outcome configured = configure({"-DBUILD_TESTING=OFF"});

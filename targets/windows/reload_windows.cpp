@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -93,6 +94,10 @@ void unload(Library* library) {
 fs::path program_directory() {
     std::wstring program(32768, L'\0');
     const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    // A path that fills the buffer was cut short.
+    if (length == 0 || length >= program.size()) {
+        throw std::runtime_error("the program's own path is unknown: " + last_error());
+    }
     program.resize(length);
     return fs::path(program).parent_path();
 }

@@ -194,6 +194,12 @@ function(raylib_build_from_source source_dir always_build origin)
   set(prefix "${CMAKE_BINARY_DIR}/_deps/raylib")
   set(install_dir "${prefix}/install")
   set(library "${install_dir}/lib/${CMAKE_${RAYLIB_LIBRARY_TYPE}_LIBRARY_PREFIX}raylib${CMAKE_${RAYLIB_LIBRARY_TYPE}_LIBRARY_SUFFIX}")
+  # A shared raylib for Windows is a DLL, installed among programs, which the program links by its import library.
+  set(import_library "")
+  if(RAYLIB_LIBRARY_TYPE STREQUAL "SHARED" AND CMAKE_IMPORT_LIBRARY_SUFFIX)
+    set(import_library "${install_dir}/lib/${CMAKE_IMPORT_LIBRARY_PREFIX}raylib${CMAKE_IMPORT_LIBRARY_SUFFIX}")
+    set(library "${install_dir}/bin/${CMAKE_SHARED_LIBRARY_PREFIX}raylib${CMAKE_SHARED_LIBRARY_SUFFIX}")
+  endif()
   set(args
       -DCMAKE_BUILD_TYPE=${RAYLIB_BUILD_TYPE}
       -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
@@ -284,7 +290,7 @@ function(raylib_build_from_source source_dir always_build origin)
     COMMAND "${CMAKE_COMMAND}" -DPROGRESS=finish "${started}" "-DLINE=raylib: built in" ${progress}
     COMMAND "${CMAKE_COMMAND}" -E touch "${built_before}"
     DEPENDEES install
-    BYPRODUCTS "${library}")
+    BYPRODUCTS "${library}" ${import_library})
 
   # The include directory must exist when the build is generated, before raylib is installed into it.
   file(MAKE_DIRECTORY "${install_dir}/include")
@@ -295,6 +301,9 @@ function(raylib_build_from_source source_dir always_build origin)
     INTERFACE_INCLUDE_DIRECTORIES "${install_dir}/include"
     INTERFACE_COMPILE_DEFINITIONS "${definitions}"
     INTERFACE_LINK_LIBRARIES "${RAYLIB_SYSTEM_LIBRARIES}")
+  if(import_library)
+    set_target_properties(raylib::raylib PROPERTIES IMPORTED_IMPLIB "${import_library}")
+  endif()
   if(always_build)
     add_dependencies(raylib::raylib raylib_build)
   else()

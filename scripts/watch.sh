@@ -5,9 +5,9 @@
 # A failed build shows its errors and keeps the running program. The program
 # is ended as its close button would end it, with SIGTERM, and killed if it is
 # still there after WATCH_STOP_SECONDS (default 5). A program that reloads its
-# code (the build's program-reloads says so: source/reload_host.cpp) is sent
-# SIGUSR1 instead when the build changed that code and not the program, and
-# keeps its state. For a page, its target's server runs instead, and the open
+# code (the build's program-reloads says so: source/reload_host.cpp) is asked
+# to reload it instead when the build changed that code and not the program,
+# with SIGUSR1 or by the file that program-reloads names, and keeps its state. For a page, its target's server runs instead, and the open
 # page reloads itself once the new build is served. Without a display the
 # programs share one private Xvfb.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
@@ -149,7 +149,14 @@ else
     restart() {
         if reloads; then
             echo "watch: the program reloads the game's code" >&2
-            kill -USR1 "$program_pid"
+            # Asked by the file the marker names, on a system without signals, or else by SIGUSR1.
+            local request
+            request="$(<"$reload_marker")"
+            if [[ -n "$request" ]]; then
+                : >"$request"
+            else
+                kill -USR1 "$program_pid"
+            fi
         else
             stop_program
             start_program "$@"

@@ -20,9 +20,10 @@
 //
 // and, in CMakeLists.txt, add_reloadable_game(${PROJECT_NAME} SOURCES...) in
 // place of add_executable (cmake/HotReload.cmake). Release builds, the page
-// and every cross target link the game into the program
-// (source/game_main.cpp), which runs it with run_frame_loop; the dev build
-// keeps the state in the program (source/reload_host.cpp) and loads the code.
+// and every cross target but Windows' dev build link the game into the
+// program (source/game_main.cpp), which runs it with run_frame_loop; the dev
+// builds keep the state in the program (source/reload_host.cpp) and load the
+// code.
 //
 // The state lives on in the same memory, so a reload keeps what is plain
 // data: numbers, raylib's textures and sounds, containers and strings. It

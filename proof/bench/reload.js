@@ -5,9 +5,10 @@
 // drawing between a circle and a square of a new size, timed from the save to the first
 // frame that says the new drawing. Each such frame must go on from the count
 // before the save, as the state is kept; then Ctrl-C must end run.sh with
-// status 130. Prints the times in ms as JSON.
+// status 130. Prints the times in ms as JSON. A TARGET named is run.sh's
+// target, as in run.sh --watch TARGET.
 //
-// Usage: node reload.js RUNS
+// Usage: node reload.js RUNS [TARGET]
 'use strict';
 
 const { spawn } = require('child_process');
@@ -29,7 +30,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function main() {
   const runs = Number(process.argv[2]);
   fs.writeFileSync(source, circle);
-  const watch = spawn('scripts/run.sh', ['--watch'], { detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  const watch = spawn('scripts/run.sh', ['--watch', ...process.argv.slice(3)], { detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
   const said = [];
   watch.stderr.setEncoding('utf8');
   watch.stderr.on('data', (chunk) => said.push(chunk));

@@ -1,14 +1,15 @@
 // A game in the shape of source/reloadable.hpp, in a copy of the project
-// built for real. The watch mode, driven as its user would drive it: an edit
-// of the drawing is reloaded into the running game, whose frame count goes
-// on; an edit of the state's members restarts it, as does a new build of
-// the program itself; a broken build and code that does not load leave it
-// running as it was; Ctrl-C ends it all. And
-// without HOT_RELOAD, as in every build to ship, one program with the game
-// linked in.
+// built for real. The watch mode, driven as its user would drive it, on each
+// target whose program reloads (this machine's, and Windows' under wine): an
+// edit of the drawing is reloaded into the running game, whose frame count
+// goes on; an edit of the state's members restarts it, as does a new build
+// of the program itself; a broken build and code that does not load leave it
+// running as it was; Ctrl-C ends it all. And without HOT_RELOAD, as in every
+// build to ship, one program with the game linked in.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "copied_project.hpp"
+#include "support/named_row.hpp"
 #include "support/process.hpp"
 #include "support/x_server.hpp"
 
@@ -58,8 +60,7 @@ sed -i 's/^    int frames = 0;$/    int frames = 0;\n    int lives = 3;/' "$GAME
 seen 'so the program starts again' "$ERR"
 echo "members edited: $before, then $(next_count)"
 # Each edit's backup is kept outside the watched tree, whose every change is a build.
-for step in 'broken build:#error broken:the build failed' \
-    'unloadable code:extern "C" void missing(); void use() { missing(); }:did not load'; do
+for step in 'broken build:#error broken:the build failed' "unloadable code:$UNLOADABLE:did not load"; do
     IFS=: read -r name line said <<<"$step"
     cp "$GAME" "$OUT.game"
     before="$(next_count)"
@@ -70,10 +71,10 @@ for step in 'broken build:#error broken:the build failed' \
     cp "$OUT.game" "$GAME"
     more 'its state kept' "$ERR" "$reloads"
 done
-closed="$(grep -c 'Window closed successfully' "$OUT")"
+started="$(grep -c 'Initializing raylib' "$OUT")"
 before="$(next_count)"
 touch "$(dirname "$GAME")/reload_host.cpp"
-more 'Window closed successfully' "$OUT" "$closed"
+more 'Initializing raylib' "$OUT" "$started"
 echo "program rebuilt: $before, then $(next_count)"
 kill -INT -- "-$watch"; wait "$watch"; echo "ended with $?"
 )sh";
@@ -96,15 +97,68 @@ protected:
     const fs::path game_ = source_ / "source" / "game.cpp";
 };
 
-TEST_F(HotReload, RunShWatchReloadsTheCodeKeepingTheStateAndRestartsWhenTheStateChanges) {
+// A target whose program reloads, as run.sh --watch takes it, with a line
+// that builds code its loader refuses, and what the program then says of it.
+struct Reloading : NamedRow<Reloading> {
+    const char* target;  // run.sh's argument, none for this machine's
+    const char* code;    // the code's library, in the copy's build folder
+    bool under_wine;     // which names a file by its path on its drive Z:, and whose prefix
+                         // is the case's own, so that no other run's wine desktop is its
+    const char* unloadable;
+    const char* refusal;
+};
+
+class HotReloadOn : public HotReload, public testing::WithParamInterface<Reloading> {
+protected:
+    // Whether the packages of the target's row, which its setup installs, are all here.
+    [[nodiscard]] bool set_up(const std::string& target) const {
+        Launch launch;
+        const char* const installed = R"sh(set -o pipefail; cd "$1" && source scripts/targets.sh &&
+packages="$(target_field "$0" compiler; target_field "$0" packages)" &&
+statuses="$(dpkg-query -W -f='${db:Status-Status}\n' $packages)" && ! grep -qvx installed <<<"$statuses")sh";
+        launch.command = {"/bin/bash", "-c", installed, target, source_.string()};
+        return run(launch).exit_code == 0;
+    }
+};
+
+std::string as_the_program_names(const Reloading& row, const fs::path& path) {
+    if (!row.under_wine) {
+        return path.string();
+    }
+    std::string named = "Z:" + path.string();
+    std::replace(named.begin(), named.end(), '/', '\\');
+    return named;
+}
+
+TEST_P(HotReloadOn, RunShWatchReloadsTheCodeKeepingTheStateAndRestartsWhenTheStateChanges) {
+    const Reloading& row = GetParam();
+    if (!std::string(row.target).empty()) {
+        if (!fs::exists(source_ / "targets" / row.target)) {
+            GTEST_SKIP() << "the project has no " << row.target << " target";
+        }
+        if (!set_up(row.target)) {
+            GTEST_SKIP() << "the " << row.target << " build's packages are not all here: scripts/setup.sh --"
+                         << row.target << " installs them";
+        }
+    }
     const fs::path out = scratch_.path() / "out";
     const fs::path err = scratch_.path() / "err";
     Launch launch;
     launch.command = {"/bin/bash", "-c", driver, (source_ / "scripts" / "run.sh").string(), "--watch"};
+    if (!std::string(row.target).empty()) {
+        launch.command.emplace_back(row.target);
+    }
     // The copy's builds are its own, whatever build the tests themselves run in.
-    launch.environment = {"OUT=" + out.string(),          "ERR=" + err.string(),
-                          "GAME=" + game_.string(),       std::string("RAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR,
-                          "RAYLIB_STARTER_BUILD_SUFFIX=", "RAYLIB_STARTER_LOCKED_BUILD="};
+    launch.environment = {"OUT=" + out.string(),
+                          "ERR=" + err.string(),
+                          "GAME=" + game_.string(),
+                          std::string("UNLOADABLE=") + row.unloadable,
+                          std::string("RAYLIB_CACHE_DIR=") + RAYLIB_CACHE_DIR,
+                          "RAYLIB_STARTER_BUILD_SUFFIX=",
+                          "RAYLIB_STARTER_LOCKED_BUILD="};
+    if (row.under_wine) {
+        launch.environment.push_back("RAYLIB_STARTER_WINE_PREFIX=" + (scratch_.path() / "wine").string());
+    }
     // No request to close the game's window: the driver ends the watch itself.
     launch.signals = {SIGINT};
     launch.ready_file = (scratch_.path() / "never made").string();
@@ -131,10 +185,28 @@ TEST_F(HotReload, RunShWatchReloadsTheCodeKeepingTheStateAndRestartsWhenTheState
     EXPECT_LT(count(10), count(9)) << "a new program was not started";
     EXPECT_NE(said.find("reload: the game's code was reloaded, its state kept\n"), std::string::npos) << said;
     EXPECT_NE(said.find("reload: the new code did not load, so the game goes on with the code it had: " +
-                        (source_ / "build" / "dev" / "app-code.so").string() + ": undefined symbol: missing"),
+                        as_the_program_names(row, source_ / "build" / row.code) + row.refusal),
               std::string::npos)
         << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, HotReloadOn,
+    testing::Values(Reloading{{"ThisMachine"},
+                              "",
+                              "dev/app-code.so",
+                              false,
+                              R"(extern "C" void missing(); void use() { missing(); })",
+                              ": undefined symbol: missing"},
+                    // A DLL has every call bound at its link; one whose start fails is refused as it loads.
+                    // Wine's words.
+                    Reloading{{"Windows"},
+                              "windows",
+                              "windows-dev/app-code.dll",
+                              true,
+                              R"(extern "C" int __stdcall DllMain(void*, unsigned long, void*) { return 0; })",
+                              ": DLL initialization failed. (error 1114)"}),
+    testing::PrintToStringParamName());
 
 TEST_F(HotReload, WithoutHotReloadTheGameIsLinkedIntoOneProgram) {
     const Outcome configured = configure({"-DBUILD_TESTING=OFF"});

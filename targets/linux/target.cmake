@@ -16,6 +16,11 @@ set(OS_SOURCES
   "${PROJECT_SOURCE_DIR}/source/os_posix.cpp"
   "${PROJECT_SOURCE_DIR}/source/os_linux.cpp"
   "${PROJECT_SOURCE_DIR}/source/os_desktop.cpp")
+# The system part of the program that reloads a game's code (cmake/HotReload.cmake), on this machine alone.
+set(RELOAD_SOURCES "")
+if(NOT CMAKE_CROSSCOMPILING)
+  set(RELOAD_SOURCES "${PROJECT_SOURCE_DIR}/source/reload_linux.cpp")
+endif()
 
 # The desktop's menu entry for the program and its icon, where freedesktop.org
 # puts them: a tree unpacked into ~/.local, or installed into /usr/local, is

@@ -2,7 +2,9 @@
 # nothing beside it on a stock Windows, hardened for the PE loader, with the
 # game's icon and its name and version from project() in its resources, and
 # a .zip with it, the game's assets and the licences of what is linked into
-# it. raylib is built here for Windows, static, with its bundled GLFW.
+# it. raylib is built here for Windows, static, with its bundled GLFW; in the
+# dev build (HOT_RELOAD) it is a DLL beside the program, which the game's
+# code, a DLL of its own, shares with it.
 include_guard(GLOBAL)
 
 include(Icon)
@@ -10,9 +12,15 @@ include(Licenses)
 include(ProjectHardening)
 include(Resources)
 
-# A static raylib, with its bundled GLFW, and what they take from Windows.
+# A static raylib, with its bundled GLFW, and what they take from Windows;
+# a DLL where the game's code reloads, which needs mingw-w64's runtime no
+# more than the program does.
 macro(target_raylib)
-  use_raylib(STATIC NO_INSTALLED SYSTEM_LIBRARIES opengl32 gdi32 winmm)
+  if(HOT_RELOAD)
+    use_raylib(NO_INSTALLED SYSTEM_LIBRARIES opengl32 gdi32 winmm ARGS -DCMAKE_SHARED_LINKER_FLAGS=-static)
+  else()
+    use_raylib(STATIC NO_INSTALLED SYSTEM_LIBRARIES opengl32 gdi32 winmm)
+  endif()
 endmacro()
 
 # A console program, the default, opens a console window when started from
@@ -31,6 +39,15 @@ endif()
 set(OS_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/os_windows.cpp"
   "${PROJECT_SOURCE_DIR}/source/os_desktop.cpp")
+# The system part of the program that reloads a game's code (cmake/HotReload.cmake),
+# which, without signals, is asked for a reload by a file beside it.
+set(RELOAD_SOURCES "${CMAKE_CURRENT_LIST_DIR}/reload_windows.cpp")
+set(RELOAD_REQUEST_FILE reload-asked)
+
+# The game's code, which the program reloads, takes mingw-w64's runtime in as the program does.
+function(make_target_code code)
+  target_link_options(${code} PRIVATE -static)
+endfunction()
 
 # The program's resources: the game's icon, made from its image as one PNG
 # (which Windows reads from Vista on), and a version resource from project().
@@ -70,6 +87,12 @@ function(make_target_program target)
   target_link_options(${target} PRIVATE -static -fstack-protector-strong
                       -Wl,--dynamicbase,--nxcompat,--high-entropy-va $<$<CONFIG:Release>:-s>)
   install(TARGETS ${target} RUNTIME DESTINATION .)
+  # A raylib DLL is found beside the program.
+  if(RAYLIB_LIBRARY_TYPE STREQUAL "SHARED")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${RAYLIB_LIBRARY_FILE}" "$<TARGET_FILE_DIR:${target}>" VERBATIM)
+    install(FILES "${RAYLIB_LIBRARY_FILE}" DESTINATION .)
+  endif()
   ship_resources(${target} .)
   # mingw-w64's C runtime and threads library are linked into the program: their notices travel with it.
   ship_licenses(. mingw-w64=/usr/share/doc/mingw-w64-common/copyright)

@@ -7,9 +7,10 @@
 # goes unseen: a file saved by renaming another over it is seen in its
 # folder, a folder made later is watched as it comes, and a save made while
 # a build runs brings another build once that one ends. A save that makes,
-# moves or removes a folder gets a fresh watcher, since inotifywait may miss
-# a folder made inside a new one before it watched that: the old watcher is
-# let go once the new one's watches are there, before the build.
+# moves or removes a folder, or links one at the top, gets a fresh watcher
+# before its build, since inotifywait may miss a folder made in a new one
+# before it watches that, and follows no link: the old watcher is let go
+# once the new one's watches are there.
 # A failed build shows its errors and keeps the running program. The program
 # is ended as its close button would end it, with SIGTERM, and killed if it is
 # still there after WATCH_STOP_SECONDS (default 5). A program that reloads its

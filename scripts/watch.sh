@@ -2,6 +2,15 @@
 # Rebuilds and restarts the program on every saved change to what it is built
 # from, until Ctrl-C: watch.sh PRESET [--server SERVER | LAUNCHER...] --
 # [ARGUMENTS...], run by scripts/run.sh --watch once the first build is done.
+# One watcher runs through builds and restarts, on the project's top folder
+# with its other trees (build/, .git/, docs/...) left out, so that no save
+# goes unseen: a file saved by renaming another over it is seen in its
+# folder, a folder made later is watched as it comes, and a save made while
+# a build runs brings another build once that one ends. A save that makes,
+# moves or removes a folder, or links one at the top, gets a fresh watcher
+# before its build, since inotifywait may miss a folder made in a new one
+# before it watches that, and follows no link: the old watcher is let go
+# once the new one's watches are there.
 # A failed build shows its errors and keeps the running program. The program
 # is ended as its close button would end it, with SIGTERM, and killed if it is
 # still there after WATCH_STOP_SECONDS (default 5). A program that reloads its
@@ -14,13 +23,15 @@ if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# What the build is made from, as far as it is there.
-watched=()
-for path in source resources third_party cmake CMakeLists.txt CMakePresets.json targets; do
-    if [[ -e "$path" ]]; then
-        watched+=("$path")
-    fi
-done
+# What the build is made from, at the top of the project, whether it is there
+# yet or made during the watch.
+watched_folders=(source resources third_party cmake targets)
+watched_files=(CMakeLists.txt CMakePresets.json)
+folders="$(IFS='|' && echo "${watched_folders[*]}")"
+files="$(IFS='|' && echo "${watched_files[*]//./\\.}")"
+# The paths of the watcher's events.
+watched_paths="^\\./(($folders)(/|$)|($files)$)"
+watched="${watched_folders[*]} ${watched_files[*]}"
 
 preset="$1"
 shift
@@ -39,20 +50,21 @@ program="$(readlink -f "build/$preset/program")"
 # Made by the build of a program that reloads its code (cmake/HotReload.cmake).
 reload_marker="build/$preset/program-reloads"
 
-# Descriptors 6, 7 and 8 are held by this script alone: the page server's
-# input, the watcher's events, and the private Xvfb's keep-alive, which each
-# ends when this script lets go of it, however it ends.
+# Descriptors 6 to 9 are held by this script alone: the page server's
+# input, the watcher's events, the private Xvfb's keep-alive, and the next
+# watcher's events while it starts, which each ends when this script lets go
+# of it, however it ends.
 work="$(mktemp -d "${TMPDIR:-/tmp}/watch.XXXXXX")"
-program_pid="" watcher_pid="" server_pid="" xvfb_pid=""
+program_pid="" watcher_pid="" next_watcher_pid="" server_pid="" xvfb_pid="" watchers=0
 cleanup() {
     trap - INT TERM EXIT
     stop_program
-    if [[ -n "$watcher_pid" ]]; then
-        kill "$watcher_pid" 2>/dev/null || true
-    fi
-    exec 6>&- 7<&- 8>&-
     local pid
-    for pid in $watcher_pid $server_pid $xvfb_pid; do
+    for pid in $watcher_pid $next_watcher_pid; do
+        kill "$pid" 2>/dev/null || true
+    done
+    exec 6>&- 7<&- 8>&- 9<&-
+    for pid in $watcher_pid $next_watcher_pid $server_pid $xvfb_pid; do
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
@@ -89,33 +101,60 @@ start_program() {
     trap - USR1
 }
 
-# Watches afresh after each change, since an editor that saves by renaming
-# replaces the very file watched; watcher_ready waits for its watches.
+# Whether an event calls for a fresh watcher: a folder made, moved or
+# removed, or a watched folder's own name at the top, which may now be a link.
+reshapes() { [[ "$1" == *ISDIR* || "$2" =~ ^\./($folders)$ ]]; }
+
+# Watches the top folder but for its trees that are not in the watched set,
+# which a build would flood, and keeps to the set the events, and so the
+# folders watched as they are made. The recursion follows no link, so a
+# watched folder that is one is watched by its name. The new watcher takes
+# descriptor 7 once its watches are there; a folder that the old one saw
+# made meanwhile may be one that the new one missed, so reshaped says to
+# start another.
 start_watcher() {
-    if [[ -n "$watcher_pid" ]]; then
-        kill "$watcher_pid" 2>/dev/null || true
-        wait "$watcher_pid" 2>/dev/null || true
-        exec 7<&-
-    fi
-    : >"$work/watcher.log"
-    exec 7< <(exec inotifywait -m -r -e close_write,attrib,create,delete,moved_to,moved_from,move_self,delete_self \
-        --format '%w%f' "${watched[@]}" 2>"$work/watcher.log" 6>&- 8>&-)
-    watcher_pid=$!
-}
-watcher_ready() {
+    local left_out=() linked=() folder
+    for folder in ./*/ ./.[!.]*/ ./..?*/; do
+        folder="${folder%/}"
+        if [[ ! -d "$folder" ]]; then
+            continue
+        elif [[ ! "${folder#./}" =~ ^($folders)$ ]]; then
+            left_out+=("@$folder")
+        elif [[ -L "$folder" ]]; then
+            linked+=("$folder")
+        fi
+    done
+    watchers=$((watchers + 1))
+    local log="$work/watcher-$watchers.log"
+    : >"$log"
+    exec 9< <(exec inotifywait -m -r -e close_write,attrib,create,delete,moved_to,moved_from --format '%e %w%f' \
+        --include "$watched_paths" . "${linked[@]}" "${left_out[@]}" 2>"$log" 6>&- 7<&- 8>&-)
+    next_watcher_pid=$!
     local _
     for _ in $(seq 1000); do
-        if grep -q '^Watches established' "$work/watcher.log"; then
-            return
-        fi
-        if ! kill -0 "$watcher_pid" 2>/dev/null; then
+        if grep -q '^Watches established' "$log" || ! kill -0 "$next_watcher_pid" 2>/dev/null; then
             break
         fi
         sleep 0.01
     done
-    echo "watch: inotifywait could not watch ${watched[*]}:" >&2
-    sed 's/^/  /' "$work/watcher.log" >&2
-    exit 1
+    if ! grep -q '^Watches established' "$log"; then
+        echo "watch: inotifywait could not watch $watched:" >&2
+        sed 's/^/  /' "$log" >&2
+        exit 1
+    fi
+    reshaped=false
+    if [[ -n "$watcher_pid" ]]; then
+        kill "$watcher_pid" 2>/dev/null || true
+        local events path
+        while read -r -u 7 events path; do
+            if reshapes "$events" "$path"; then
+                reshaped=true
+            fi
+        done
+        wait "$watcher_pid" 2>/dev/null || true
+    fi
+    exec 7<&9 9<&-
+    watcher_pid="$next_watcher_pid" next_watcher_pid="" watcher_log="$log"
 }
 
 if [[ -n "$server" ]]; then
@@ -166,8 +205,7 @@ else
 fi
 
 start_watcher
-watcher_ready
-echo "watch: rebuilding on each change to ${watched[*]}; Ctrl-C stops" >&2
+echo "watch: rebuilding on each change to $watched; Ctrl-C stops" >&2
 # What runs for the whole watch must go on running: a page server or an Xvfb
 # that ended is a watch that cannot show anything more.
 helpers_alive() {
@@ -183,7 +221,7 @@ helpers_alive() {
 
 while :; do
     status=0
-    read -r -t 1 -u 7 changed || status=$?
+    read -r -t 1 -u 7 events changed || status=$?
     if ((status > 128)); then
         helpers_alive
         continue
@@ -191,20 +229,26 @@ while :; do
         break
     fi
     # An editor's save is several events; they make one rebuild.
-    while read -r -t 0.02 -u 7 _; do :; done
-    start_watcher
-    echo "watch: $changed changed; rebuilding" >&2
+    path="$changed" reshaped=false
+    while :; do
+        if reshapes "$events" "$path"; then
+            reshaped=true
+        fi
+        read -r -t 0.02 -u 7 events path || break
+    done
+    while $reshaped; do
+        start_watcher
+    done
+    echo "watch: ${changed#./} changed; rebuilding" >&2
     # What the build changes is newer than this.
     : >"$work/built"
     if scripts/build.sh "$preset" 6>&- 7<&- 8>&-; then
-        watcher_ready
         helpers_alive
         restart "$@"
     else
-        watcher_ready
         echo "watch: the build failed; what was running goes on" >&2
     fi
 done
 echo "watch: inotifywait ended:" >&2
-sed 's/^/  /' "$work/watcher.log" >&2
+sed 's/^/  /' "$watcher_log" >&2
 exit 1

@@ -537,6 +537,83 @@ http.get(process.argv[1] + '/.reload', (events) => {
     }
 }
 
+// Every save is built, wherever and whenever it is made, and the watch ends
+// running the last one's code. The build, when held, waits once it has read
+// the sources until the driver has saved again; the watcher takes long to
+// set its watches, as in a large tree, so that a watch without one at work
+// while a build runs misses that save.
+TEST_F(Scripts, RunShWatchBuildsEverySaveWhereverAndWheneverItIsMade) {
+    add_tools({"chmod", "mv", "ln"});
+    stand_in("inotifywait", "sleep 0.5\nexec " + find_tool("inotifywait") + " \"$@\"\n");
+    // The program says what the sources held when the build read them.
+    stand_in("cmake", R"sh(case "$1" in --list-presets*) exec )sh" CMAKE_PATH R"sh( "$@" ;; esac
+words="$(echo $(cat source/app.cpp CMakeLists.txt $(find -L resources third_party -type f 2>/dev/null | sort)))"
+if [[ -e "$HOLD" ]]; then
+    : >"$HOLD.building"
+    while [[ -e "$HOLD" ]]; do sleep 0.02; done
+fi
+printf '#!/usr/bin/env bash\necho "built from %s"\nexec sleep 60\n' "$words" >build/dev/next
+chmod +x build/dev/next && mv -f build/dev/next build/dev/program
+)sh");
+    struct Save {
+        const char* what;
+        const char* save;    // the driver's
+        const char* during;  // the driver's next save, while the build of this one runs, if any
+        const char* built;   // the program's line once both are built
+    };
+    const std::vector<Save> saves{
+        {"in place", "echo two >source/app.cpp", "", "built from two cmake"},
+        {"by renaming a file over one at the top",
+         "echo lists >CMakeLists.txt.new && mv CMakeLists.txt.new CMakeLists.txt", "", "built from two lists"},
+        {"and another while its build runs", "echo three >source/app.cpp", "echo four >source/app.cpp",
+         "built from four lists"},
+        {"in a folder made since the watch started, and another while its build runs",
+         "mkdir -p third_party/lib/include && echo lib >third_party/lib/include/lib.h", "echo five >source/app.cpp",
+         "built from five lists lib"},
+        {"in a folder made in that one since", "echo lib2 >third_party/lib/include/lib.h", "",
+         "built from five lists lib2"},
+        {"in a folder linked at the top since the watch started",
+         "mkdir \"$LINKED\" && echo art >\"$LINKED/art.txt\" && ln -s \"$LINKED\" resources", "",
+         "built from five lists art lib2"},
+        {"in that linked folder", "echo art2 >\"$LINKED/art.txt\"", "", "built from five lists art2 lib2"}};
+    write_file(root() / "source" / "app.cpp", "one");
+    write_file(root() / "CMakeLists.txt", "cmake");
+    const fs::path temporary = scratch() / "tmp";
+    fs::create_directories(temporary);
+    const fs::path out = scratch() / "out";
+    const fs::path err = scratch() / "err";
+    Launch launch =
+        script_launch({"scripts/run.sh", "--watch"},
+                      {"TMPDIR=" + temporary.string(), "OUT=" + out.string(), "ERR=" + err.string(),
+                       "HOLD=" + (scratch() / "hold").string(), "LINKED=" + (scratch() / "linked").string()});
+    std::string driver =
+        "set -m\ncd \"$(dirname \"$0\")/..\"\n\"$0\" \"$@\" >\"$OUT\" 2>\"$ERR\" & watch=$!\n"
+        "seen() { for _ in $(seq 200); do eval \"$1\" && return; sleep 0.05; done; echo \"never saw $2\"; }\n"
+        "seen 'grep -q \"Ctrl-C stops\" \"$ERR\"' 'the watch start'\n";
+    for (const Save& save : saves) {
+        const std::string what = std::string("after a save ") + save.what;
+        if (*save.during != '\0') {
+            driver += std::string(": >\"$HOLD\"\n") + save.save + "\nseen '[[ -e \"$HOLD.building\" ]]' 'a build " +
+                      what + "'\n" + save.during + "\nrm \"$HOLD.building\" \"$HOLD\"\n";
+        } else {
+            driver += std::string(save.save) + "\n";
+        }
+        driver +=
+            std::string("seen 'grep -qx \"") + save.built + "\" \"$OUT\"' '\"" + save.built + "\" " + what + "'\n";
+    }
+    driver += "kill -INT -- \"-$watch\"\nwait \"$watch\"; echo \"ended with $?\"\nwait";
+    launch.command.insert(launch.command.begin(), {find_tool("bash"), "-c", driver});
+
+    const Outcome outcome = run(launch);
+
+    const std::string said = read_file(err.string());
+    EXPECT_EQ(outcome.out, "ended with 130\n") << said;
+    const std::vector<std::string> lines = lines_of(read_file(out.string()));
+    ASSERT_FALSE(lines.empty()) << said;
+    EXPECT_EQ(lines.back(), saves.back().built) << said;
+    EXPECT_EQ(left_behind(temporary), std::vector<std::string>{});
+}
+
 // A terminal's Ctrl-C reaches the whole of the watch, the game in it
 // included, which takes it as a request to close: with a display or under
 // the watch's private Xvfb, the game closes with its display still there,

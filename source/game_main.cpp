@@ -9,12 +9,16 @@
 #include <new>
 
 #include "frame_loop.hpp"
+#include "os.hpp"
 #include "raylib.h"
 #include "reloadable.hpp"
 
 int main() {
     int status = EXIT_SUCCESS;
     try {
+        // As in the dev build's program: a closed standard stream stays closed, and lines end in a line feed alone.
+        os::hold_closed_standard_descriptors();
+        os::use_binary_standard_streams();
         const reloadable::Game* game = reloadable_game();
         void* state = ::operator new(game->size, std::align_val_t(game->alignment));
         game->init(state);

@@ -221,6 +221,9 @@ protected:
         launch.environment = std::move(environment);
         // A whole script, as slow as the build tools on a loaded machine.
         launch.own_bound = tool_bound;
+        // The displays that the stand-ins name, the stand-in Xvfb's and the cases'
+        // DISPLAY, may be real servers of other suites on the machine.
+        launch.closes_windows = false;
         return launch;
     }
 

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -252,6 +253,7 @@ int ask_windows_to_close(const std::string& display_name, const CloseOnce& once)
     if (pipe2(ends.data(), O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe2");
     }
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == -1) {
         const int error = errno;
@@ -261,6 +263,15 @@ int ask_windows_to_close(const std::string& display_name, const CloseOnce& once)
     }
     if (child == 0) {
         close(ends[0]);
+        // It ends with the test program, and at a signal of its own: the
+        // test's handlers pass signals on to a cleanup thread it lacks.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+            signal(number, SIG_DFL);
+        }
+        if (getppid() != parent) {
+            _exit(1);
+        }
         XSetIOErrorHandler([](Display*) -> int { _exit(1); });
         const int count = close_windows_here(display_name, once);
         _exit(write(ends[1], &count, sizeof count) == sizeof count ? 0 : 1);

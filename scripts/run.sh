@@ -105,13 +105,19 @@ if [[ -n "${DISPLAY:-}" || "$chosen" == --valgrind ]]; then
 fi
 
 echo "run: no display (DISPLAY is unset), so the program runs under a private Xvfb; Ctrl+C stops it" >&2
-# Said once, for a program that keeps running where nobody can see it.
-(
-    read -rt 5 <> <(:) ||
+# Said once, for a program that keeps running where nobody can see it. The
+# note waits on a pipe that this shell alone holds, so that it ends when this
+# shell ends, however it ends: a kill by its pid, once it has ended, could
+# reach another process that has the pid by then.
+exec 3> >(
+    exec >/dev/null
+    waited=0
+    read -rt 5 || waited=$?
+    # Beyond 128 it timed out; the pipe's end is the script's.
+    if ((waited > 128)); then
         echo "run: the program is still running, under the invisible display; Ctrl+C stops it" >&2
-) >/dev/null &
-watch=$!
-trap 'kill "$watch" 2>/dev/null || true' EXIT
+    fi
+)
 status=0
-scripts/with-xvfb.sh "${program[@]}" "$@" || status=$?
+scripts/with-xvfb.sh "${program[@]}" "$@" 3>&- || status=$?
 exit "$status"

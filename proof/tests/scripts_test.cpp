@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ending_x_server.hpp"
 #include "support/looping_game.hpp"
 #include "support/named_row.hpp"
 #include "support/process.hpp"
@@ -221,6 +222,9 @@ protected:
         launch.environment = std::move(environment);
         // A whole script, as slow as the build tools on a loaded machine.
         launch.own_bound = tool_bound;
+        // The displays that the stand-ins name, the stand-in Xvfb's and the cases'
+        // DISPLAY, may be real servers of other suites on the machine.
+        launch.closes_windows = false;
         return launch;
     }
 
@@ -382,6 +386,20 @@ TEST_F(Scripts, RunShSaysOnceThatAProgramIsStillRunningUnderThePrivateXvfb) {
         EXPECT_EQ(notes, run_case.notes) << outcome.err;
         EXPECT_NE(outcome.err.find("private Xvfb; Ctrl+C stops it\n"), std::string::npos) << outcome.err;
     }
+}
+
+// The stand-ins show no windows, and the displays they name may be other
+// suites' servers on the machine: a run of them, however long, asks the
+// display it names nothing.
+TEST_F(Scripts, ARunOfTheStandInsAsksTheDisplayItNamesNothing) {
+    const EndingServer server;
+    const auto past_close = std::chrono::duration_cast<std::chrono::seconds>(close_after) + std::chrono::seconds(1);
+
+    const Outcome outcome = run_script(
+        {"scripts/run.sh"}, {"DISPLAY=" + server.display(), "APP_SECONDS=" + std::to_string(past_close.count())});
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_FALSE(server.reached());
 }
 
 // The program's own arguments come after --; anything else is a mistake,

@@ -325,7 +325,7 @@ Outcome run_once(const Launch& launch) {
                 kill(-pid, launch.signals[signals_sent++]);
                 next_signal = now + std::chrono::milliseconds(500);
             }
-        } else if (now >= next_close) {
+        } else if (launch.closes_windows && now >= next_close) {
             windows_shown = 0;
             for (const std::string& display :
                  launch.close_on ? std::vector{*launch.close_on} : displays_of(seen.group)) {

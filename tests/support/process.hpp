@@ -58,6 +58,10 @@ struct Launch {
     // they are still open a while after its start, as its user would; when
     // unset, each display that the processes the child started are on.
     std::optional<std::string> close_on;
+    // False for a run of stand-ins, which show no windows: the display they
+    // name may be a real one of another run's, whose windows are not this
+    // run's to close, and whose server may end under the request.
+    bool closes_windows = true;
     CloseOnce close_once;
     std::vector<std::string> environment;  // NAME=value entries set on top of the sealed environment
     // A bound of the run's own in place of the table's shared one, from its

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,19 +197,12 @@ bool takes_close_request(Display* display, Window window, Atom delete_window) {
     return takes;
 }
 
-}  // namespace
-
-int ask_windows_to_close(const std::string& display_name, const CloseOnce& once) {
+int close_windows_here(const std::string& display_name, const CloseOnce& once) {
     Display* display = XOpenDisplay(display_name.c_str());
     if (display == nullptr) {
         return 0;
     }
     XSetErrorHandler(ignore_error);
-    // The server may end meanwhile, as the script that started it stops it:
-    // Xlib would then end the whole test program. The display is dead then,
-    // and the calls below return at once.
-    XSetIOErrorHandler([](Display*) { return 0; });
-    XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
     Window root = 0;
@@ -246,6 +240,48 @@ int ask_windows_to_close(const std::string& display_name, const CloseOnce& once)
     XSync(display, False);
     XCloseDisplay(display);
     return shown_count;
+}
+
+}  // namespace
+
+// The server may end meanwhile, as the script that started it stops it, and
+// Xlib then ends the process, within XOpenDisplay too, before any handler of
+// the display's own can be set. The requests go from a child process, whose
+// end is no more than a display that is gone.
+int ask_windows_to_close(const std::string& display_name, const CloseOnce& once) {
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    }
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == -1) {
+        const int error = errno;
+        close(ends[0]);
+        close(ends[1]);
+        throw std::system_error(error, std::generic_category(), "fork");
+    }
+    if (child == 0) {
+        close(ends[0]);
+        // It ends with the test program, and at a signal of its own: the
+        // test's handlers pass signals on to a cleanup thread it lacks.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+            signal(number, SIG_DFL);
+        }
+        if (getppid() != parent) {
+            _exit(1);
+        }
+        XSetIOErrorHandler([](Display*) -> int { _exit(1); });
+        const int count = close_windows_here(display_name, once);
+        _exit(write(ends[1], &count, sizeof count) == sizeof count ? 0 : 1);
+    }
+    close(ends[1]);
+    int count = 0;
+    const bool told = read(ends[0], &count, sizeof count) == sizeof count;
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
+    return told ? count : 0;
 }
 
 XServer::XServer() {

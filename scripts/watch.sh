@@ -73,16 +73,24 @@ trap 'cleanup; exit 130' INT
 trap 'cleanup; exit 143' TERM
 trap cleanup EXIT
 
+# Whether the program is still this script's running job: once it has ended,
+# its pid may be another process's, which no signal may reach.
+program_running() {
+    [[ -n "$program_pid" ]] && jobs -rp | grep -qx "$program_pid"
+}
+
 # No return in here: bash leaves an EXIT trap at a return in a function it
 # calls, when the trap runs for an exit made in a function.
 stop_program() {
     if [[ -n "$program_pid" ]]; then
-        kill -TERM "$program_pid" 2>/dev/null || true
+        if program_running; then
+            kill -TERM "$program_pid" 2>/dev/null || true
+        fi
         local deadline=$((SECONDS + ${WATCH_STOP_SECONDS:-5}))
-        while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do
+        while program_running && ((SECONDS < deadline)); do
             sleep 0.02
         done
-        if kill -KILL "$program_pid" 2>/dev/null; then
+        if program_running && kill -KILL "$program_pid" 2>/dev/null; then
             echo "watch: the program was still running ${WATCH_STOP_SECONDS:-5} s after SIGTERM, so it was killed" >&2
         fi
         wait "$program_pid" 2>/dev/null || true
@@ -182,7 +190,7 @@ else
     fi
     # The program reloads the new code in place while it runs, as itself.
     reloads() {
-        [[ -f "$reload_marker" && -n "$program_pid" ]] && kill -0 "$program_pid" 2>/dev/null &&
+        [[ -f "$reload_marker" ]] && program_running &&
             ! [[ "$program" -nt "$work/built" ]]
     }
     restart() {

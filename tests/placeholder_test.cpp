@@ -101,7 +101,7 @@ TEST_P(UndeliverableOutput, IsReportedWithStatusOne) {
     const Outcome outcome = run(launch);
 
     expect_ended_cleanly(outcome, 1);
-    EXPECT_EQ(program_reports(outcome.err), output.report);
+    EXPECT_EQ(program_reports(outcome.err), output.report) << outcome.err;
 }
 
 constexpr const char* flush_full = "Failed to flush stdout: No space left on device\n";

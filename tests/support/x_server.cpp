@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "harness.hpp"
 #include "leftovers.hpp"
@@ -68,9 +70,14 @@ std::string read_display_number(int fd) {
     return number;
 }
 
+// Xvfb may miss a SIGTERM, under load, and sleep on until its screen saver's
+// timer, ten minutes later: the signal is sent again until it has ended.
 void stop(pid_t pid) {
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(pid, SIGTERM);
+    }
 }
 
 // Claims an X display number no server uses, the way X servers do it: by

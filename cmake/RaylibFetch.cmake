@@ -218,44 +218,17 @@ function(_raylib_registry_tarball staging npm_cache out_var out_why)
   set(${out_var} "${tarball}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to the pinned source tree, fetching it first if it is not
-# cached whole: a cached tree that differs from its package is fetched again.
-function(raylib_pinned_source out_var)
-  set(tree "${RAYLIB_CACHE_DIR}/raylib-${RAYLIB_PINNED_VERSION}")
-  set(${out_var} "${tree}" PARENT_SCOPE)
-  _raylib_cached_whole("${tree}" cached)
-  if(cached)
-    return()
-  endif()
-
-  find_program(NPM_EXECUTABLE npm)
-  if(NOT NPM_EXECUTABLE)
-    _raylib_fetch_failed("" "npm is needed to fetch raylib's source (npm package ${RAYLIB_PINNED_PACKAGE}) and "
-                         "was not found. Install it with: apt-get install --no-install-recommends npm")
-  endif()
-
-  _raylib_staging("the pinned raylib source" staging)
-  set(log "${CMAKE_BINARY_DIR}/_deps/raylib-fetch.log")
-  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
-  message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, once for this machine")
-  progress_clock(started)
-  # npm would keep the whole package, 36 MB for a tree of 10, in its cache
-  # for good: the fetch has a cache of its own, removed after it.
-  set(npm_cache "${CMAKE_BINARY_DIR}/_deps/raylib-npm-cache")
-  file(REMOVE_RECURSE "${npm_cache}")
-  set(result 0)
-  _raylib_registry_tarball("${staging}" "${npm_cache}" tarball why)
-  if(NOT tarball)
-    message(NOTICE "raylib: fetching with npm pack, as the registry's address gave nothing whole (${why})")
-    execute_process(
-      COMMAND "${NPM_EXECUTABLE}" pack "${RAYLIB_PINNED_PACKAGE}" --ignore-scripts --loglevel=error "--cache=${npm_cache}"
-      WORKING_DIRECTORY "${staging}"
-      RESULT_VARIABLE result
-      OUTPUT_FILE "${log}"
-      ERROR_FILE "${log}"
-      TIMEOUT ${_raylib_fetch_bound})
-    file(GLOB tarball "${staging}/*.tgz")
-  endif()
+# Sets out_var to the package's tarball fetched into staging with npm pack,
+# checked against the pinned SHA-512, or stops the configure saying why.
+function(_raylib_npm_pack_tarball staging npm_cache log out_var)
+  execute_process(
+    COMMAND "${NPM_EXECUTABLE}" pack "${RAYLIB_PINNED_PACKAGE}" --ignore-scripts --loglevel=error "--cache=${npm_cache}"
+    WORKING_DIRECTORY "${staging}"
+    RESULT_VARIABLE result
+    OUTPUT_FILE "${log}"
+    ERROR_FILE "${log}"
+    TIMEOUT ${_raylib_fetch_bound})
+  file(GLOB tarball "${staging}/*.tgz")
   file(REMOVE_RECURSE "${npm_cache}")
   if(NOT result EQUAL 0 OR NOT tarball)
     file(STRINGS "${log}" said)
@@ -290,6 +263,41 @@ function(raylib_pinned_source out_var)
     _raylib_fetch_failed("${staging}" "The fetched ${RAYLIB_PINNED_PACKAGE} does not have the pinned SHA-512; "
                          "refusing to build it.\n  expected ${_raylib_pinned_sha512}\n  got      ${sha512}")
   endif()
+
+  set(${out_var} "${tarball}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the pinned source tree, fetching it first if it is not
+# cached whole: a cached tree that differs from its package is fetched again.
+function(raylib_pinned_source out_var)
+  set(tree "${RAYLIB_CACHE_DIR}/raylib-${RAYLIB_PINNED_VERSION}")
+  set(${out_var} "${tree}" PARENT_SCOPE)
+  _raylib_cached_whole("${tree}" cached)
+  if(cached)
+    return()
+  endif()
+
+  find_program(NPM_EXECUTABLE npm)
+  if(NOT NPM_EXECUTABLE)
+    _raylib_fetch_failed("" "npm is needed to fetch raylib's source (npm package ${RAYLIB_PINNED_PACKAGE}) and "
+                         "was not found. Install it with: apt-get install --no-install-recommends npm")
+  endif()
+
+  _raylib_staging("the pinned raylib source" staging)
+  set(log "${CMAKE_BINARY_DIR}/_deps/raylib-fetch.log")
+  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/_deps")
+  message(NOTICE "raylib: fetching the source of raylib ${RAYLIB_PINNED_VERSION} with npm, once for this machine")
+  progress_clock(started)
+  # npm would keep the whole package, 36 MB for a tree of 10, in its cache
+  # for good: the fetch has a cache of its own, removed after it.
+  set(npm_cache "${CMAKE_BINARY_DIR}/_deps/raylib-npm-cache")
+  file(REMOVE_RECURSE "${npm_cache}")
+  _raylib_registry_tarball("${staging}" "${npm_cache}" tarball why)
+  if(NOT tarball)
+    message(NOTICE "raylib: fetching with npm pack, as the registry's address gave nothing whole (${why})")
+    _raylib_npm_pack_tarball("${staging}" "${npm_cache}" "${log}" tarball)
+  endif()
+  file(REMOVE_RECURSE "${npm_cache}")
 
   _raylib_unpack("${staging}" "${tarball}" package/vendor/raylib "${tree}" CMakeLists.txt cmake src raylib.pc.in
                  LICENSE README.md)

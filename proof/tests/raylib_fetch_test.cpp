@@ -153,6 +153,18 @@ std::vector<std::string> fetch_command(const std::string& cache, const std::stri
             "-DRAYLIB_CACHE_DIR=" + cache, "-P", script};
 }
 
+// A fetch into scratch's cache with a stand-in for npm, the shell script given.
+Launch fetch_with_npm(const std::filesystem::path& scratch, const std::string& npm_script) {
+    const std::filesystem::path npm = scratch / "npm";
+    write_file(npm, "#!/bin/sh\n" + npm_script);
+    std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
+    Launch fetch;
+    fetch.command = fetch_command((scratch / "cache").string(), write_fetch_script(scratch).string());
+    fetch.command.insert(fetch.command.begin() + 1, "-DNPM_EXECUTABLE=" + npm.string());
+    fetch.own_bound = tool_bound;
+    return fetch;
+}
+
 // Where the cache goes, by the rule the scripts follow too: the environment
 // tells it when the option does not. An empty variable counts as unset.
 struct CacheRule : NamedRow<CacheRule> {
@@ -278,13 +290,7 @@ TEST_P(FailedFetch, SaysWhatToDoFromWhatNpmSaid) {
         return text;
     };
     const std::string says = in_cache(GetParam().says);
-    const std::filesystem::path npm = scratch.path() / "npm";
-    write_file(npm, "#!/bin/sh\nprintf '%s\\n' '" + says + "' >&2\nexit 1\n");
-    std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
-    Launch fetch;
-    fetch.command = fetch_command((scratch.path() / "cache").string(), write_fetch_script(scratch.path()).string());
-    fetch.command.insert(fetch.command.begin() + 1, "-DNPM_EXECUTABLE=" + npm.string());
-    fetch.own_bound = tool_bound;
+    const Launch fetch = fetch_with_npm(scratch.path(), "printf '%s\\n' '" + says + "' >&2\nexit 1\n");
 
     const Outcome outcome = run(fetch);
 
@@ -588,18 +594,13 @@ class PinnedFetch : public testing::TestWithParam<RegistryRoute> {};
 TEST_P(PinnedFetch, ComesFromTheRegistryEitherWay) {
     const RegistryRoute& route = GetParam();
     const TempDirectory scratch;
-    const std::filesystem::path npm = scratch.path() / "npm";
     std::string config = route.config;
     const std::size_t at = config.find("UNREACHABLE");
     if (at != std::string::npos) {
         config.replace(at, 11, unreachable_url());
     }
-    write_file(npm, "#!/bin/sh\ncase \"$1\" in\nconfig) " + config + " ;;\npack) " + route.pack + " ;;\nesac\n");
-    std::filesystem::permissions(npm, std::filesystem::perms::owner_all);
-    Launch fetch;
-    fetch.command = fetch_command((scratch.path() / "cache").string(), write_fetch_script(scratch.path()).string());
-    fetch.command.insert(fetch.command.begin() + 1, "-DNPM_EXECUTABLE=" + npm.string());
-    fetch.own_bound = tool_bound;
+    const Launch fetch = fetch_with_npm(
+        scratch.path(), "case \"$1\" in\nconfig) " + config + " ;;\npack) " + route.pack + " ;;\nesac\n");
 
     const Outcome outcome = run(fetch);
 

@@ -16,15 +16,19 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root="$PWD"
 
 source proof/bench/common.sh
+usage() {
+    echo "usage: proof/bench/cold.sh [--runs N] [--cores N] [COMMIT...]" >&2
+    exit 2
+}
 arguments=("$@")
 runs=5
 cores=2
 while [[ "${1:-}" == --* ]]; do
-    [[ $# -ge 2 && "$2" =~ ^[1-9][0-9]*$ ]] || { echo "usage: proof/bench/cold.sh [--runs N] [--cores N] [COMMIT...]" >&2; exit 2; }
+    [[ $# -ge 2 && "$2" =~ ^[1-9][0-9]*$ ]] || usage
     case "$1" in
     --runs) runs="$2" ;;
     --cores) cores="$2" ;;
-    *) echo "usage: proof/bench/cold.sh [--runs N] [--cores N] [COMMIT...]" >&2; exit 2 ;;
+    *) usage ;;
     esac
     shift 2
 done
@@ -39,7 +43,7 @@ trap 'rm -rf "$work"' EXIT
 # The same bytes the project fetches, by the address its registry gives.
 package="$(sed -n 's/^set(RAYLIB_PINNED_PACKAGE "\(.*\)")$/\1/p' cmake/RaylibFetch.cmake)"
 tarball="$(npm view "$package" dist.tarball)"
-build_type="$(sed -n 's/^RAYLIB_BUILD_TYPE:[A-Z]*=//p' "$(ls -d build/dev/CMakeCache.txt)")"
+build_type="$(sed -n 's/^RAYLIB_BUILD_TYPE:[A-Z]*=//p' build/dev/CMakeCache.txt)"
 subdir="vendor/raylib"
 
 # Runs one cold start into $work/$1 and prints its wall time in seconds.
